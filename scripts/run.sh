@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the program. Without a display it starts the
+# program on a virtual one, saves a screenshot of the main window, closes the
+# program and prints where the screenshot is.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+cmake --build "$top/build" -j"$(nproc)" --target orvo97
+program="$top/build/bin/orvo97"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$program"
+fi
+
+shot="$top/build/screenshots/orvo97.png"
+mkdir -p "$(dirname "$shot")"
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" &
+program_pid=$!
+window=
+for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Orvo 97 v2/ {print $1; exit}')
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "The main window did not appear." >&2
+    exit 1
+fi
+sleep 1
+import -window "$window" "$shot"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+echo "Screenshot of the main window: $shot"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Number rules shared by every window: rounding and the number texts.
+namespace Numbers {
+
+// Nearest whole number, an exact half going to the even neighbour.
+std::int64_t roundHalfEven(double value);
+
+// General number format: the shortest exact decimal form with at most 15
+// significant digits, no exponent, no thousands separator, no trailing zeros,
+// and the user's locale's decimal separator.
+QString general(double value);
+
+// general(value), cut to its first n characters.
+QString cut(double value, int n);
+
+} // namespace Numbers

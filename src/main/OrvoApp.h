@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Application-wide facts set by the program entry.
+namespace OrvoApp {
+
+// The application title until the first activation replaces it.
+inline const QString Title = QStringLiteral("Orvo 97 for Windows 95");
+
+// The help document: beside the executable's data folder, both when installed
+// (bin/ and share/orvo97/) and in the build tree, which mirrors that layout.
+QString helpFile();
+
+} // namespace OrvoApp

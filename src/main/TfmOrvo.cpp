@@ -1,0 +1,212 @@
+#include "TfmOrvo.h"
+
+#include "controls/TPieGraf.h"
+#include "system/Platform.h"
+#include "ui/BevelPanel.h"
+#include "ui/Desktop.h"
+#include "ui/FormActivation.h"
+#include "ui/ScreenScaling.h"
+#include "ui/WindowFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+QFont pointFont(const QString &family, int points)
+{
+    QFont font(family);
+    font.setPointSize(points);
+    return font;
+}
+
+} // namespace
+
+TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
+    : QMainWindow(parent)
+    , m_platform(platform)
+    , m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("fmOrvo"));
+    setWindowTitle(QStringLiteral("Orvo 97"));
+    m_fontDialogFont.font = pointFont(QStringLiteral("MS Sans Serif"), 8);
+    m_fontDialogFont.color = TColors::fromQColor(palette().color(QPalette::WindowText));
+
+    createControls();
+    createMenus();
+    connectHandlers();
+    setOuterSize(DesignOuterSize);
+    move(203, 140);
+
+    m_activation = new FormActivation(this);
+    connect(m_activation, &FormActivation::mainFormActivated, this, &TfmOrvo::FormActivate);
+
+    FormCreate();
+}
+
+TfmOrvo::~TfmOrvo() = default;
+
+void TfmOrvo::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(pointFont(QStringLiteral("System"), 10));
+    setCentralWidget(client);
+
+    PieGraf2 = new TPieGraf(client);
+    PieGraf2->setObjectName(QStringLiteral("PieGraf2"));
+    PieGraf2->setGeometry(8, 0, 100, 100);
+    PieGraf2->setCaption(QStringLiteral("Memory"));
+    PieGraf2->setBevelInner(BevelPanel::Bevel::Lowered);
+    PieGraf2->setBevelOuter(BevelPanel::Bevel::Lowered);
+    PieGraf2->setBevelWidth(2);
+    PieGraf2->setMainColor(TColors::Yellow);
+    PieGraf2->setSliceColor(TColors::Blue);
+    PieGraf2->setFont(pointFont(QStringLiteral("Ariel"), 6));
+    PieGraf2->setFontColor(4194304);
+
+    PieGraf1 = new TPieGraf(client);
+    PieGraf1->setObjectName(QStringLiteral("PieGraf1"));
+    PieGraf1->setGeometry(112, 0, 100, 100);
+    PieGraf1->setCaption(QStringLiteral("Disk"));
+    PieGraf1->setBevelInner(BevelPanel::Bevel::Lowered);
+    PieGraf1->setBevelOuter(BevelPanel::Bevel::Lowered);
+    PieGraf1->setBevelWidth(2);
+    PieGraf1->setMainColor(8454016);
+    PieGraf1->setSliceColor(TColors::Red);
+    QFont diskFont(QStringLiteral("Ariel"));
+    diskFont.setPixelSize(11);
+    PieGraf1->setFont(diskFont);
+    PieGraf1->setFontColor(TColors::Black);
+
+    Panel1 = new BevelPanel(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 104, 289, 33);
+    Panel1->setColor(TColors::Black);
+    Panel1->setFontColor(TColors::Yellow);
+    Panel1->setFont(pointFont(QStringLiteral("MS Sans Serif"), 12));
+    Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
+    Panel1->setBevelWidth(2);
+    Panel1->setText(QStringLiteral("Panel1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(6000);
+    Timer1->start();
+}
+
+void TfmOrvo::connectHandlers()
+{
+    connect(Timer1, &QTimer::timeout, this, &TfmOrvo::Timer1Timer);
+    connect(Total1, &QAction::triggered, this, &TfmOrvo::Total1Click);
+    connect(Virtual1, &QAction::triggered, this, &TfmOrvo::Virtual1Click);
+    connect(Real1, &QAction::triggered, this, &TfmOrvo::Real1Click);
+    connect(Free1, &QAction::triggered, this, &TfmOrvo::Free1Click);
+    connect(UsedSpace1, &QAction::triggered, this, &TfmOrvo::UsedSpace1Click);
+    connect(TextFont2, &QAction::triggered, this, &TfmOrvo::TextFont2Click);
+    connect(SetDefault1, &QAction::triggered, this, &TfmOrvo::SetDefault1Click);
+    connect(FreeSpace1, &QAction::triggered, this, &TfmOrvo::FreeSpace1Click);
+    connect(PieSlice1, &QAction::triggered, this, &TfmOrvo::PieSlice1Click);
+    connect(TextFont1, &QAction::triggered, this, &TfmOrvo::TextFont1Click);
+    connect(SettoDefault1, &QAction::triggered, this, &TfmOrvo::SettoDefault1Click);
+    connect(Help1, &QAction::triggered, this, &TfmOrvo::Help1Click);
+}
+
+void TfmOrvo::setOuterSize(QSize outer)
+{
+    m_outerSize = outer;
+    const QSize client = WindowFrame::clientSize(outer);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void TfmOrvo::FormCreate()
+{
+    SettingsCleared = false;
+    DirWindowCreated = false;
+    TasksWindowCreated = false;
+    AllDisksWindowCreated = false;
+    ScaleToScreen();
+    // The stored settings are loaded and applied to the gauges here once the
+    // settings store exists.
+}
+
+void TfmOrvo::ScaleToScreen()
+{
+    const QSize screen = m_desktop.screenSize();
+    if (!ScreenScaling::needed(screen))
+        return;
+    setOuterSize(ScreenScaling::windowSize(m_outerSize, screen));
+
+    const int w = screen.width();
+    auto scaleFont = [w](QWidget *widget) {
+        QFont font = widget->font();
+        if (font.pointSize() > 0)
+            font.setPointSize(qMax(1, ScreenScaling::fontSize(font.pointSize(), w)));
+        else
+            font.setPixelSize(qMax(1, ScreenScaling::fontSize(font.pixelSize(), w)));
+        widget->setFont(font);
+    };
+    QWidget *client = centralWidget();
+    scaleFont(client);
+    const auto controls = client->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        // Fonts first: a control whose height follows its font gets it from there.
+        if (control->testAttribute(Qt::WA_SetFont))
+            scaleFont(control);
+        QRect place = ScreenScaling::controlRect(control->geometry(), w);
+        if (control->property("heightFollowsFont").toBool())
+            place.setHeight(control->sizeHint().height());
+        control->setGeometry(place);
+    }
+}
+
+void TfmOrvo::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The drive selector announces its initial drive here once it exists.
+    centreOnScreen();
+    // The first showing activates the window; the handler runs once it is up.
+    QTimer::singleShot(0, this, &TfmOrvo::FormActivate);
+}
+
+void TfmOrvo::centreOnScreen()
+{
+    const QSize screen = m_desktop.screenSize();
+    move(qMax(0, (screen.width() - m_outerSize.width()) / 2),
+         qMax(0, (screen.height() - m_outerSize.height()) / 2));
+}
+
+void TfmOrvo::FormActivate()
+{
+    setWindowTitle(QStringLiteral("Orvo 97 v%1").arg(Version));
+    setPanelFontSize(12);
+    // Drive summary, disk gauge and the Megabytes unit come here with the
+    // drive table.
+    Total1Click();
+    // The dice game is reset here once the game exists.
+}
+
+void TfmOrvo::setPanelFontSize(int points)
+{
+    QFont font = Panel1->font();
+    font.setPointSize(points);
+    Panel1->setFont(font);
+}
+
+void TfmOrvo::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+    // The secondary windows end with the main window.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void TfmOrvo::FormClose()
+{
+    // The settings are saved here once the settings store exists.
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ui/FontChoice.h"
+#include "ui/TColor.h"
+
+#include <QMainWindow>
+
+class BevelPanel;
+class Desktop;
+class FormActivation;
+class Platform;
+class QAction;
+class QMenu;
+class QTimer;
+class TPieGraf;
+struct MemoryStatus;
+
+namespace MemoryModes {
+struct Reading;
+}
+
+// The main window: the memory and disk gauges, the status panel and the menu
+// bar that reaches every other function. Its handlers keep the program's names.
+class TfmOrvo : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Version = 2;
+    static constexpr TColor DefaultMainColor = TColors::Red;
+    static constexpr TColor DefaultSliceColor = TColors::Green;
+    static constexpr QSize DesignOuterSize{320, 188};
+
+    TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent = nullptr);
+    ~TfmOrvo() override;
+
+    // Controls, named as the program names them.
+    TPieGraf *PieGraf2 = nullptr; // memory gauge
+    TPieGraf *PieGraf1 = nullptr; // disk gauge
+    BevelPanel *Panel1 = nullptr; // status panel
+    QTimer *Timer1 = nullptr;
+
+    // Menus and their items.
+    QMenu *Memory1 = nullptr, *Color2 = nullptr, *Disk1 = nullptr, *Color1 = nullptr, *Size1 = nullptr;
+    QAction *Windows1 = nullptr, *Total1 = nullptr, *Virtual1 = nullptr, *Real1 = nullptr;
+    QAction *GDI2 = nullptr, *System1 = nullptr, *User1 = nullptr;
+    QAction *Free1 = nullptr, *UsedSpace1 = nullptr, *TextFont2 = nullptr, *SetDefault1 = nullptr;
+    QAction *AllDisks1 = nullptr, *Megabytes1 = nullptr, *Kilobytes1 = nullptr, *Bytes1 = nullptr;
+    QAction *DirectorySearch1 = nullptr, *FileSearch1 = nullptr;
+    QAction *FreeSpace1 = nullptr, *PieSlice1 = nullptr, *TextFont1 = nullptr, *SettoDefault1 = nullptr;
+    QAction *Small1 = nullptr, *Medium1 = nullptr, *Large1 = nullptr, *Craps1 = nullptr, *ResetSettings1 = nullptr;
+    QAction *Help1 = nullptr;
+
+    // State shared with the other windows.
+    quint8 CurrentDrive = 0;
+    quint8 SizeUnit = 0;
+    bool TasksWindowCreated = false;
+    bool AllDisksWindowCreated = false;
+    bool DirWindowCreated = false;
+    bool FilesWindowCreated = false;
+    bool SettingsCleared = false;
+
+    // The window's outer size as the layouts give it; the client area the
+    // controls sit in is derived from it.
+    QSize outerSize() const { return m_outerSize; }
+    void setOuterSize(QSize outer);
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void ScaleToScreen();
+
+    void Total1Click();
+    void Virtual1Click();
+    void Real1Click();
+    void Timer1Timer();
+
+    void FreeSpace1Click();
+    void PieSlice1Click();
+    void Free1Click();
+    void UsedSpace1Click();
+    void TextFont1Click();
+    void TextFont2Click();
+    void SettoDefault1Click();
+    void SetDefault1Click();
+    void Help1Click();
+
+    // The shared colour and font dialogs keep their last choice.
+    TColor colorDialogColor() const { return m_colorDialogColor; }
+    FontChoice fontDialogFont() const { return m_fontDialogFont; }
+
+    FormActivation *activation() const { return m_activation; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectHandlers();
+    void centreOnScreen();
+
+    MemoryStatus readMemory();
+    void showMemoryReading(const MemoryModes::Reading &reading);
+    void setPanelFontSize(int points);
+    void chooseGaugeColor(TPieGraf *gauge, bool mainShare);
+    void chooseGaugeFont(TPieGraf *gauge);
+    void setGaugeDefaults(TPieGraf *gauge);
+
+    Platform &m_platform;
+    Desktop &m_desktop;
+    FormActivation *m_activation = nullptr;
+    QSize m_outerSize = DesignOuterSize;
+    TColor m_colorDialogColor = TColors::Black;
+    FontChoice m_fontDialogFont;
+    bool m_shown = false;
+};

@@ -1,0 +1,20 @@
+#include "main/OrvoApp.h"
+#include "main/TfmOrvo.h"
+#include "system/linux/LinuxPlatform.h"
+#include "ui/QtDesktop.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvo97"));
+    QApplication::setApplicationDisplayName(OrvoApp::Title);
+    QApplication::setDesktopFileName(QStringLiteral("orvo97"));
+
+    LinuxPlatform platform;
+    QtDesktop desktop;
+    TfmOrvo fmOrvo(platform, desktop);
+    fmOrvo.show();
+    return app.exec();
+}

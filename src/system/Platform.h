@@ -1,0 +1,12 @@
+#pragma once
+
+class MemorySource;
+
+// Everything the program asks of the operating system. main() creates the
+// Linux implementation and hands it to the windows; tests hand them a fake.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+    virtual MemorySource &memory() = 0;
+};

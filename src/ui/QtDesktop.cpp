@@ -1,0 +1,83 @@
+#include "QtDesktop.h"
+
+#include "ui/FontColorDialog.h"
+#include "ui/HelpViewer.h"
+
+#include <QColorDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+QSize QtDesktop::screenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(640, 480);
+}
+
+void QtDesktop::message(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+Desktop::Answer QtDesktop::confirm(QWidget *parent, const QString &title, const QString &text)
+{
+    const auto button = QMessageBox::question(parent, title, text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+void QtDesktop::error(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text + u'.');
+}
+
+bool QtDesktop::chooseColor(QWidget *parent, TColor &color)
+{
+    const QColor chosen = QColorDialog::getColor(TColors::toQColor(color), parent);
+    if (!chosen.isValid())
+        return false;
+    color = TColors::fromQColor(chosen);
+    return true;
+}
+
+bool QtDesktop::chooseFont(QWidget *parent, FontChoice &font)
+{
+    FontColorDialog dialog(font, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font = dialog.choice();
+    return true;
+}
+
+void QtDesktop::showHelp(QWidget *owner, const QString &file, int topic)
+{
+    auto *viewer = owner->findChild<HelpViewer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new HelpViewer(owner);
+    viewer->open(file, topic);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+void QtDesktop::showModal(QWidget *window)
+{
+    // A window, not a dialog: run a local loop until it is hidden, with the
+    // rest of the program blocked for input meanwhile.
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QEventLoop loop;
+    while (guard && guard->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}

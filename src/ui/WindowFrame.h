@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSize>
+
+// The program's layouts give a window's outer size as drawn for a desktop
+// with a 4-pixel frame, a 19-pixel caption and a 19-pixel menu bar. Here the
+// desktop draws its own frame and Qt its own menu bar, so the client area the
+// controls were placed in is what is kept.
+namespace WindowFrame {
+
+constexpr int FrameWidth = 4;
+constexpr int CaptionHeight = 19;
+constexpr int MenuHeight = 19;
+
+inline QSize clientSize(QSize outer)
+{
+    return QSize(qMax(0, outer.width() - 2 * FrameWidth),
+                 qMax(0, outer.height() - 2 * FrameWidth - CaptionHeight - MenuHeight));
+}
+
+} // namespace WindowFrame

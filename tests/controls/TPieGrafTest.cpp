@@ -1,0 +1,182 @@
+#include "controls/TPieGraf.h"
+#include "controls/PieGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QImage>
+
+namespace {
+
+constexpr TColor Main = 0x00FFFF;  // yellow
+constexpr TColor Slice = 0xFF0000; // blue
+
+QColor at(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+QImage render(TPieGraf &gauge)
+{
+    return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct Gauge
+{
+    explicit Gauge(int size, int percent, bool text = false)
+    {
+        widget.resize(size, size);
+        widget.setMainColor(Main);
+        widget.setSliceColor(Slice);
+        widget.setShowText(text);
+        widget.setPercent(quint8(percent));
+    }
+    TPieGraf widget;
+};
+
+} // namespace
+
+TEST(TPieGraf, DefaultsOfANewGauge)
+{
+    TPieGraf gauge;
+    EXPECT_EQ(gauge.size(), QSize(100, 100));
+    EXPECT_EQ(gauge.mainColor(), TColors::Green);
+    EXPECT_EQ(gauge.sliceColor(), TColors::Red);
+    EXPECT_EQ(gauge.edgeColor(), TColors::Black);
+    EXPECT_EQ(gauge.percent(), 0);
+    EXPECT_TRUE(gauge.showText());
+    EXPECT_TRUE(gauge.caption().isEmpty());
+    EXPECT_EQ(gauge.fontColor(), QColor(Qt::white));
+    EXPECT_EQ(gauge.font().pixelSize(), 11);
+}
+
+TEST(TPieGraf, SharesAreDrawnClockwiseFromTwelve)
+{
+    // Points inside the disc but off the texts: upper right, lower right,
+    // lower left, upper left.
+    const struct { int size, percent; bool ur, lr, ll, ul; } cases[] = {
+        {100, 25, true, false, false, false},  {100, 50, true, true, false, false},
+        {100, 75, true, true, true, false},    {100, 100, true, true, true, true},
+        {100, 0, false, false, false, false},  {60, 25, true, false, false, false},
+        {60, 50, true, true, false, false},    {60, 75, true, true, true, false},
+    };
+    for (const auto &c : cases) {
+        Gauge g(c.size, c.percent);
+        const QImage image = render(g.widget);
+        const int lo = c.size * 3 / 10, hi = c.size * 7 / 10;
+        const QColor main = TColors::toQColor(Main), slice = TColors::toQColor(Slice);
+        EXPECT_EQ(at(image, hi, lo), c.ur ? main : slice) << c.size << "/" << c.percent;
+        EXPECT_EQ(at(image, hi, hi), c.lr ? main : slice) << c.size << "/" << c.percent;
+        EXPECT_EQ(at(image, lo, hi), c.ll ? main : slice) << c.size << "/" << c.percent;
+        EXPECT_EQ(at(image, lo, lo), c.ul ? main : slice) << c.size << "/" << c.percent;
+    }
+}
+
+TEST(TPieGraf, ThinSliversBesideTwelve)
+{
+    // Pixels of a colour in the top of the disc, left and right of 12 o'clock.
+    auto count = [](const QImage &image, int fromX, int toX, TColor color) {
+        int n = 0;
+        for (int y = 5; y < 30; ++y)
+            for (int x = fromX; x <= toX; ++x)
+                n += at(image, x, y) == TColors::toQColor(color);
+        return n;
+    };
+    Gauge one(100, 1);
+    QImage image = render(one.widget);
+    EXPECT_GT(count(image, 50, 60, Main), 0);
+    EXPECT_EQ(count(image, 30, 48, Main), 0);
+
+    Gauge ninetyNine(100, 99);
+    image = render(ninetyNine.widget);
+    EXPECT_GT(count(image, 38, 48, Slice), 0);
+    EXPECT_EQ(count(image, 51, 70, Slice), 0);
+}
+
+TEST(TPieGraf, OutlineAndPanel)
+{
+    Gauge g(100, 50);
+    g.widget.setEdgeColor(0x0000FF);
+    const QImage image = render(g.widget);
+    EXPECT_EQ(at(image, 4, 49), QColor(Qt::red));   // left edge of the disc
+    EXPECT_EQ(at(image, 95, 49), QColor(Qt::red));  // right edge, W - 5
+    EXPECT_EQ(at(image, 6, 6).rgb(), g.widget.color().rgb());   // corner outside the disc
+    EXPECT_EQ(at(image, 0, 50).rgb(), g.widget.palette().color(QPalette::Light).rgb()); // raised bevel
+    EXPECT_EQ(at(image, 99, 50).rgb(), g.widget.palette().color(QPalette::Dark).rgb());
+}
+
+TEST(TPieGraf, PercentOutsideTheRange)
+{
+    // 101: a full main-coloured disc with the figure "101%".
+    Gauge g(100, 101, true);
+    const QImage image = render(g.widget);
+    EXPECT_EQ(at(image, 30, 30), TColors::toQColor(Main));
+    EXPECT_EQ(at(image, 70, 70), TColors::toQColor(Main));
+    EXPECT_EQ(g.widget.percent(), 101);
+
+    // Any 8-bit value is stored; 200 turns past a full circle.
+    g.widget.setPercent(200);
+    EXPECT_EQ(g.widget.percent(), 200);
+    render(g.widget);
+}
+
+TEST(TPieGraf, TextsStandOnTheMainColourOrOnTheSliceAtZero)
+{
+    for (int percent : {0, 60}) {
+        Gauge g(100, percent, true);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11);
+        g.widget.setFont(font);
+        g.widget.setFontColor(0x000000);
+        g.widget.setCaption(QStringLiteral("Memory"));
+        const QImage image = render(g.widget);
+        const QFontMetrics metrics(font);
+        const QPoint figure = PieGeometry::figureOrigin(100, 100, metrics.horizontalAdvance(QStringLiteral("AA")));
+        const QPoint caption = PieGeometry::captionOrigin(100, 100, 6);
+        const QColor background = TColors::toQColor(percent == 0 ? Slice : Main);
+        // The first pixel of each opaque text cell is its background.
+        EXPECT_EQ(at(image, figure.x(), figure.y()), background) << percent;
+        EXPECT_EQ(at(image, caption.x(), caption.y()), background) << percent;
+        // Some pixel in each cell is text.
+        auto hasInk = [&](QPoint origin, const QString &text) {
+            for (int y = origin.y(); y < origin.y() + metrics.height(); ++y)
+                for (int x = origin.x(); x < origin.x() + metrics.horizontalAdvance(text); ++x)
+                    if (at(image, x, y) != background)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(hasInk(figure, QString::number(percent) + u'%')) << percent;
+        EXPECT_TRUE(hasInk(caption, QStringLiteral("Memory"))) << percent;
+    }
+}
+
+TEST(TPieGraf, HidingTheTextRedrawsTheDiscOverIt)
+{
+    Gauge g(100, 25, true);
+    g.widget.setFontColor(0x000000);
+    g.widget.setCaption(QStringLiteral("Memory"));
+    const QImage before = render(g.widget);
+    g.widget.setShowText(false);
+    const QImage after = render(g.widget);
+    EXPECT_NE(before, after);
+    const QPoint caption = PieGeometry::captionOrigin(100, 100, 6);
+    for (int x = caption.x(); x < caption.x() + 20; ++x)
+        EXPECT_NE(at(after, x, caption.y() + 5), QColor(Qt::black)) << x;
+}
+
+TEST(TPieGraf, AccessibleNameValueAndDescription)
+{
+    TPieGraf gauge;
+    gauge.setCaption(QStringLiteral("Memory"));
+    gauge.setPercent(63);
+    gauge.setToolTip(QStringLiteral("Free Total Memory is 63 %"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&gauge);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Memory"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Free Total Memory is 63 %"));
+    QAccessibleValueInterface *value = iface->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 63);
+    EXPECT_EQ(value->maximumValue().toInt(), 100);
+}
