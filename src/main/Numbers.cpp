@@ -17,6 +17,20 @@ std::int64_t roundHalfEven(double value)
     return std::int64_t(result);
 }
 
+std::int64_t divRoundHalfEven(std::int64_t numerator, std::int64_t denominator)
+{
+    std::int64_t quotient = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
+    if (remainder < 0) { // floor division
+        --quotient;
+        remainder += denominator;
+    }
+    const std::int64_t twice = remainder * 2; // remainder < denominator, no overflow for sane denominators
+    if (twice > denominator || (twice == denominator && quotient % 2 != 0))
+        ++quotient;
+    return quotient;
+}
+
 QString general(double value)
 {
     // Round to 15 significant digits first, then print in fixed notation and

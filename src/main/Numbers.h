@@ -10,6 +10,10 @@ namespace Numbers {
 // Nearest whole number, an exact half going to the even neighbour.
 std::int64_t roundHalfEven(double value);
 
+// numerator / denominator rounded the same way, exactly at any size
+// (denominator above 0).
+std::int64_t divRoundHalfEven(std::int64_t numerator, std::int64_t denominator);
+
 // General number format: the shortest exact decimal form with at most 15
 // significant digits, no exponent, no thousands separator, no trailing zeros,
 // and the user's locale's decimal separator.

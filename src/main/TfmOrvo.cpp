@@ -1,11 +1,14 @@
 #include "TfmOrvo.h"
 
 #include "controls/TPieGraf.h"
+#include "main/DriveSummary.h"
+#include "main/Numbers.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"
 #include "ui/FormActivation.h"
 #include "ui/ScreenScaling.h"
+#include "ui/TDriveComboBox.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
@@ -81,6 +84,11 @@ void TfmOrvo::createControls()
     PieGraf1->setFont(diskFont);
     PieGraf1->setFontColor(TColors::Black);
 
+    DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setFont(pointFont(QStringLiteral("Arial"), 10));
+    DriveComboBox1->setGeometry(216, 0, 81, DriveComboBox1->sizeHint().height());
+
     Panel1 = new BevelPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 104, 289, 33);
@@ -99,6 +107,10 @@ void TfmOrvo::createControls()
 void TfmOrvo::connectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TfmOrvo::Timer1Timer);
+    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TfmOrvo::DriveComboBox1Change);
+    connect(Megabytes1, &QAction::triggered, this, &TfmOrvo::Megabytes1Click);
+    connect(Kilobytes1, &QAction::triggered, this, &TfmOrvo::Kilobytes1Click);
+    connect(Bytes1, &QAction::triggered, this, &TfmOrvo::Bytes1Click);
     connect(Total1, &QAction::triggered, this, &TfmOrvo::Total1Click);
     connect(Virtual1, &QAction::triggered, this, &TfmOrvo::Virtual1Click);
     connect(Real1, &QAction::triggered, this, &TfmOrvo::Real1Click);
@@ -167,7 +179,7 @@ void TfmOrvo::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // The drive selector announces its initial drive here once it exists.
+    // The drive selector has announced its initial drive by now.
     centreOnScreen();
     // The first showing activates the window; the handler runs once it is up.
     QTimer::singleShot(0, this, &TfmOrvo::FormActivate);
@@ -184,8 +196,11 @@ void TfmOrvo::FormActivate()
 {
     setWindowTitle(QStringLiteral("Orvo 97 v%1").arg(Version));
     setPanelFontSize(12);
-    // Drive summary, disk gauge and the Megabytes unit come here with the
-    // drive table.
+    CurrentDrive = quint8(DriveComboBox1->drive().toUpper().unicode() - u'A' + 1);
+    Panel1->setText(DriveSummaryText(CurrentDrive, DriveSummary::Megabytes));
+    PieGraf1->setToolTip(Panel1->text());
+    PieGraf1->setPercent(quint8(Numbers::roundHalfEven(DriveFreePercent(CurrentDrive))));
+    Megabytes1Click();
     Total1Click();
     // The dice game is reset here once the game exists.
 }

@@ -12,6 +12,7 @@ class Platform;
 class QAction;
 class QMenu;
 class QTimer;
+class TDriveComboBox;
 class TPieGraf;
 struct MemoryStatus;
 
@@ -37,6 +38,7 @@ public:
     // Controls, named as the program names them.
     TPieGraf *PieGraf2 = nullptr; // memory gauge
     TPieGraf *PieGraf1 = nullptr; // disk gauge
+    TDriveComboBox *DriveComboBox1 = nullptr;
     BevelPanel *Panel1 = nullptr; // status panel
     QTimer *Timer1 = nullptr;
 
@@ -70,6 +72,17 @@ public:
     void FormActivate();
     void FormClose();
     void ScaleToScreen();
+
+    // Drive summary. DriveIsReady throws OrvoError for a character that is
+    // not a letter; DriveSummaryText also sets the status panel's font size
+    // and CurrentDrive.
+    bool DriveIsReady(QChar letter);
+    QString DriveSummaryText(int drive, int unit);
+    double DriveFreePercent(int drive);
+    void DriveComboBox1Change();
+    void Megabytes1Click();
+    void Kilobytes1Click();
+    void Bytes1Click();
 
     void Total1Click();
     void Virtual1Click();
@@ -108,6 +121,8 @@ private:
     void chooseGaugeColor(TPieGraf *gauge, bool mainShare);
     void chooseGaugeFont(TPieGraf *gauge);
     void setGaugeDefaults(TPieGraf *gauge);
+    void selectUnit(quint8 unit, QAction *item);
+    void showError(const QString &message);
 
     Platform &m_platform;
     Desktop &m_desktop;

@@ -1,5 +1,6 @@
 #pragma once
 
+class DriveSource;
 class MemorySource;
 
 // Everything the program asks of the operating system. main() creates the
@@ -9,4 +10,5 @@ class Platform
 public:
     virtual ~Platform() = default;
     virtual MemorySource &memory() = 0;
+    virtual DriveSource &drives() = 0;
 };

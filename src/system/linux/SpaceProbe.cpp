@@ -1,0 +1,100 @@
+#include "SpaceProbe.h"
+
+#include <sys/statvfs.h>
+
+#include <QHash>
+
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pending
+{
+    bool done = false;
+    DriveSpace result;
+    Clock::time_point deadline;
+};
+
+std::int64_t clampedProduct(unsigned long long blocks, unsigned long long size)
+{
+    if (size != 0 && blocks > static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max()) / size)
+        return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(blocks * size);
+}
+
+} // namespace
+
+// Shared with the worker threads, which may outlive the probe.
+struct SpaceProbe::State
+{
+    Query query;
+    std::chrono::milliseconds bound;
+    std::mutex mutex;
+    std::condition_variable finished;
+    QHash<QByteArray, std::shared_ptr<Pending>> inFlight;
+};
+
+SpaceProbe::SpaceProbe(Query query, std::chrono::milliseconds bound)
+    : m_state(std::make_shared<State>())
+{
+    m_state->query = std::move(query);
+    m_state->bound = bound;
+}
+
+SpaceProbe::~SpaceProbe() = default;
+
+SpaceProbe::Query SpaceProbe::statvfsQuery()
+{
+    return [](const QByteArray &mountPoint) {
+        struct statvfs info {};
+        if (statvfs(mountPoint.constData(), &info) != 0)
+            return DriveSpace{};
+        const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+        return DriveSpace{clampedProduct(info.f_bavail, unit), clampedProduct(info.f_blocks, unit)};
+    };
+}
+
+DriveSpace SpaceProbe::space(const QByteArray &mountPoint)
+{
+    return spaces({mountPoint}).value(0);
+}
+
+QList<DriveSpace> SpaceProbe::spaces(const QList<QByteArray> &mountPoints)
+{
+    const std::shared_ptr<State> state = m_state;
+    const Clock::time_point now = Clock::now();
+    QList<std::shared_ptr<Pending>> waits;
+
+    std::unique_lock lock(state->mutex);
+    for (const QByteArray &mountPoint : mountPoints) {
+        std::shared_ptr<Pending> pending = state->inFlight.value(mountPoint);
+        if (!pending) {
+            pending = std::make_shared<Pending>();
+            pending->deadline = now + state->bound;
+            state->inFlight.insert(mountPoint, pending);
+            std::thread([state, pending, mountPoint] {
+                const DriveSpace result = state->query(mountPoint);
+                std::lock_guard guard(state->mutex);
+                pending->result = result;
+                pending->done = true;
+                if (state->inFlight.value(mountPoint) == pending)
+                    state->inFlight.remove(mountPoint);
+                state->finished.notify_all();
+            }).detach();
+        }
+        waits << pending;
+    }
+
+    QList<DriveSpace> results;
+    for (const std::shared_ptr<Pending> &pending : waits) {
+        // A query that already hangs past its deadline answers -1 at once.
+        state->finished.wait_until(lock, pending->deadline, [&] { return pending->done; });
+        results << (pending->done ? pending->result : DriveSpace{});
+    }
+    return results;
+}

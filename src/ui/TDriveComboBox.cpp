@@ -1,0 +1,84 @@
+#include "TDriveComboBox.h"
+
+#include "system/DriveSource.h"
+
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+
+TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
+    : QComboBox(parent)
+    , m_source(source)
+{
+    setProperty("heightFollowsFont", true);
+    fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());
+    m_last = drive();
+    connect(this, &QComboBox::activated, this, [this] {
+        if (drive() != m_last)
+            announce();
+    });
+}
+
+QString TDriveComboBox::driveText(const Drive &drive)
+{
+    QString text = QChar::fromLatin1(drive.letter).toLower() + QStringLiteral(": ")
+        + QString::fromLocal8Bit(drive.mountPoint);
+    if (!drive.label.isEmpty())
+        text += QStringLiteral(" [%1]").arg(drive.label);
+    return text;
+}
+
+QChar TDriveComboBox::drive() const
+{
+    const QVariant letter = currentData();
+    return letter.isValid() ? letter.toChar() : QChar(u'c');
+}
+
+void TDriveComboBox::setDrive(QChar letter)
+{
+    const int index = findData(letter.toLower());
+    if (index < 0 || index == currentIndex())
+        return;
+    setCurrentIndex(index);
+    announce();
+}
+
+void TDriveComboBox::announce()
+{
+    m_last = drive();
+    emit changed();
+}
+
+void TDriveComboBox::fill(const QList<Drive> &drives, QChar select)
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const Drive &d : drives)
+        addItem(driveText(d), QChar::fromLatin1(d.letter).toLower());
+    const int index = findData(select);
+    setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TDriveComboBox::refresh()
+{
+    const QChar before = drive();
+    fill(m_source.drives(), before);
+    if (drive() != before)
+        announce(); // the selected drive went away
+}
+
+void TDriveComboBox::showPopup()
+{
+    refresh();
+    // The list shows whole mount points, however narrow the box.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
+    QComboBox::showPopup();
+}
+
+void TDriveComboBox::showEvent(QShowEvent *event)
+{
+    QComboBox::showEvent(event);
+    if (m_announced)
+        return;
+    m_announced = true;
+    announce();
+}

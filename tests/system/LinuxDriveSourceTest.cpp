@@ -1,0 +1,145 @@
+#include "system/linux/LinuxDriveSource.h"
+#include "system/linux/SpaceProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+TEST(LinuxDriveSource, AgreesWithStatvfsOnThisMachine)
+{
+    LinuxDriveSource source;
+    const QList<Drive> drives = source.drives();
+    ASSERT_FALSE(drives.isEmpty());
+    EXPECT_EQ(drives.front().letter, 'C');
+    EXPECT_EQ(drives.front().mountPoint, "/");
+    for (const Drive &drive : drives) {
+        EXPECT_GE(drive.letter, 'C');
+        EXPECT_LE(drive.letter, 'Z');
+        for (const char *pseudo : {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue"})
+            EXPECT_NE(drive.fsType, pseudo) << drive.mountPoint.constData();
+        EXPECT_FALSE(drive.mountPoint.startsWith("/proc") || drive.mountPoint.startsWith("/sys"));
+
+        struct statvfs info {};
+        ASSERT_EQ(statvfs(drive.mountPoint.constData(), &info), 0);
+        const DriveSpace space = source.space(drive.letter);
+        EXPECT_EQ(space.totalBytes, std::int64_t(info.f_blocks) * std::int64_t(info.f_frsize));
+        // Free space moves while we look; a megabyte is the same reading.
+        EXPECT_NEAR(double(space.freeBytes), double(info.f_bavail) * double(info.f_frsize), 1 << 20);
+    }
+    EXPECT_EQ(source.space('A').totalBytes, -1);
+    EXPECT_EQ(source.space('B').freeBytes, -1);
+}
+
+TEST(LinuxDriveSource, TheCurrentDirectorysDrive)
+{
+    const QList<Drive> drives = {{'C', "/", {}, "ext4"}, {'D', "/home", {}, "ext4"}, {'E', "/home/me/usb", {}, "vfat"}};
+    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usb/photos"), 'E');
+    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usb"), 'E');
+    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usbstick"), 'D');
+    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/homeless"), 'C');
+    EXPECT_EQ(LinuxDriveSource::driveOfPath({}, "/anything"), 'C');
+    EXPECT_EQ(LinuxDriveSource().currentDrive(), 'C'); // the build tree is on this machine's root
+}
+
+TEST(LinuxDriveSource, LabelsFromUdevLinks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("by-label"))));
+    QFile device(dir.filePath(QStringLiteral("sdb1")));
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../sdb1"), dir.filePath(QStringLiteral("by-label/MY\\x20STICK"))));
+    const auto labels = LinuxDriveSource::readLabels(dir.filePath(QStringLiteral("by-label")).toStdString());
+    EXPECT_EQ(labels.value(QFileInfo(device).canonicalFilePath().toUtf8()), QStringLiteral("MY STICK"));
+    EXPECT_TRUE(LinuxDriveSource::readLabels("/nonexistent").isEmpty());
+}
+
+// A filesystem that never answers until the test lets it.
+struct HangingFilesystem
+{
+    SpaceProbe::Query query()
+    {
+        return [this](const QByteArray &mountPoint) {
+            ++started;
+            if (mountPoint.startsWith("/hung")) {
+                std::unique_lock lock(mutex);
+                released.wait(lock, [this] { return release; });
+                return DriveSpace{1, 2};
+            }
+            return DriveSpace{100, 200};
+        };
+    }
+    ~HangingFilesystem()
+    {
+        {
+            std::lock_guard guard(mutex);
+            release = true;
+        }
+        released.notify_all();
+        std::this_thread::sleep_for(50ms); // let the workers leave before the members go
+    }
+    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+};
+
+TEST(SpaceProbe, AHungDriveCostsTheBoundOnceAndThenAnswersAtOnce)
+{
+    HangingFilesystem fs;
+    SpaceProbe probe(fs.query(), 300ms);
+
+    const auto start = std::chrono::steady_clock::now();
+    const DriveSpace hung = probe.space("/hung");
+    EXPECT_EQ(hung.totalBytes, -1);
+    EXPECT_EQ(hung.freeBytes, -1);
+    EXPECT_EQ(probe.space("/hung").totalBytes, -1);
+    EXPECT_EQ(probe.space("/hung").totalBytes, -1);
+    const DriveSpace fine = probe.space("/fine");
+    EXPECT_EQ(fine.totalBytes, 200);
+    // Generous: the point is that the caller came back, not how fast.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(fs.started, 2); // one query in flight for the hung mount, not three
+}
+
+TEST(SpaceProbe, SeveralHungDrivesShareOneDeadline)
+{
+    HangingFilesystem fs;
+    SpaceProbe probe(fs.query(), 300ms);
+    const auto start = std::chrono::steady_clock::now();
+    const QList<DriveSpace> spaces = probe.spaces({"/hung1", "/fine", "/hung2", "/hung3", "/hung4"});
+    const auto spent = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(spaces.size(), 5);
+    EXPECT_EQ(spaces[0].totalBytes, -1);
+    EXPECT_EQ(spaces[1].totalBytes, 200);
+    EXPECT_EQ(spaces[3].totalBytes, -1);
+    EXPECT_LT(spent, 4 * 300ms); // not once per hung drive
+}
+
+TEST(SpaceProbe, AnAnswerAfterTheHangIsSeenNextTime)
+{
+    HangingFilesystem fs;
+    SpaceProbe probe(fs.query(), 100ms);
+    EXPECT_EQ(probe.space("/hung").totalBytes, -1);
+    {
+        std::lock_guard guard(fs.mutex);
+        fs.release = true;
+    }
+    fs.released.notify_all();
+    DriveSpace later;
+    for (int i = 0; i < 100 && later.totalBytes != 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+        later = probe.space("/hung");
+    }
+    EXPECT_EQ(later.totalBytes, 2);
+}

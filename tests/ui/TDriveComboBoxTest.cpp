@@ -1,0 +1,58 @@
+#include "ui/TDriveComboBox.h"
+
+#include "support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+TEST(TDriveComboBox, ListsDrivesAndStartsOnTheCurrentOne)
+{
+    FakeDriveSource source;
+    source.current = 'D';
+    TDriveComboBox box(source);
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("c: /"));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("d: /home [Data]"));
+    EXPECT_EQ(box.drive(), QChar(u'd'));
+}
+
+TEST(TDriveComboBox, AnnouncesTheFirstDriveWhenShownAndEveryChange)
+{
+    FakeDriveSource source;
+    TDriveComboBox box(source);
+    QSignalSpy changed(&box, &TDriveComboBox::changed);
+    box.show();
+    EXPECT_EQ(changed.count(), 1);
+    box.hide();
+    box.show();
+    EXPECT_EQ(changed.count(), 1);
+
+    box.setDrive(u'D');
+    EXPECT_EQ(box.drive(), QChar(u'd'));
+    EXPECT_EQ(changed.count(), 2);
+    box.setDrive(u'd'); // no change
+    box.setDrive(u'q'); // no such drive
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(TDriveComboBox, OpeningTheListReadsTheTableAgain)
+{
+    FakeDriveSource source;
+    TDriveComboBox box(source);
+    box.setDrive(u'd');
+    QSignalSpy changed(&box, &TDriveComboBox::changed);
+
+    source.add('E', "/media/stick", 1, 2, QStringLiteral("STICK"));
+    box.refresh();
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.itemText(2), QStringLiteral("e: /media/stick [STICK]"));
+    EXPECT_EQ(box.drive(), QChar(u'd'));
+    EXPECT_EQ(changed.count(), 0);
+
+    // The selected drive goes away: the box falls back to C and says so.
+    source.table.remove('D');
+    box.refresh();
+    EXPECT_EQ(box.drive(), QChar(u'c'));
+    EXPECT_EQ(changed.count(), 1);
+}
