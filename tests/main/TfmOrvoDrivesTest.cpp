@@ -3,6 +3,8 @@
 #include "controls/TPieGraf.h"
 #include "main/OrvoError.h"
 #include "support/FakePlatform.h"
+#include "support/HangingFilesystem.h"
+#include "system/linux/LinuxDriveSource.h"
 #include "support/ScriptedDesktop.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDriveComboBox.h"
@@ -10,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TfmOrvoDrives : public ::testing::Test
@@ -120,4 +125,45 @@ TEST_F(TfmOrvoDrives, ReadinessAndSummaryRoutines)
     EXPECT_EQ(w->CurrentDrive, 1);
     EXPECT_DOUBLE_EQ(w->DriveFreePercent(4), 1572864.0 / 3145727.0 * 100.0);
     EXPECT_EQ(w->DriveFreePercent(1), 0.0);
+}
+
+// The real drive table over a mount table where drive D never answers.
+class HungDrivePlatform : public Platform
+{
+public:
+    explicit HungDrivePlatform(const QString &procRoot)
+        : source(procRoot.toStdString(), "/nonexistent", fs.query(), std::chrono::milliseconds(300))
+    {
+    }
+    MemorySource &memory() override { return memorySource; }
+    DriveSource &drives() override { return source; }
+
+    HangingFilesystem fs;
+    FakeMemorySource memorySource;
+    LinuxDriveSource source;
+};
+
+TEST(TfmOrvoHungDrive, AHungDriveIsReportedWithoutFreezingTheWindow)
+{
+    QTemporaryDir proc;
+    QDir().mkpath(proc.filePath(QStringLiteral("self")));
+    QFile mountinfo(proc.filePath(QStringLiteral("self/mountinfo")));
+    ASSERT_TRUE(mountinfo.open(QIODevice::WriteOnly));
+    mountinfo.write("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                    "2 1 0:50 / /hung rw - nfs4 server:/export rw\n");
+    mountinfo.close();
+
+    HungDrivePlatform platform(proc.path());
+    ScriptedDesktop desktop;
+    TfmOrvo w(platform, desktop);
+    w.FormActivate();
+    const QString before = w.Panel1->text();
+
+    const auto start = std::chrono::steady_clock::now();
+    w.DriveComboBox1->setDrive(u'd');
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("No Disk Available in Drive D")});
+    EXPECT_EQ(w.Panel1->text(), before);
+    EXPECT_EQ(w.DriveComboBox1->itemText(1), QStringLiteral("d: /hung [server:/export]"));
+    platform.fs.letGo();
 }

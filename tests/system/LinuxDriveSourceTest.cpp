@@ -1,11 +1,14 @@
 #include "system/linux/LinuxDriveSource.h"
 #include "system/linux/SpaceProbe.h"
 
+#include "support/HangingFilesystem.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/statvfs.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -41,6 +44,23 @@ TEST(LinuxDriveSource, AgreesWithStatvfsOnThisMachine)
     EXPECT_EQ(source.space('B').freeBytes, -1);
 }
 
+TEST(LinuxDriveSource, AgreesWithDf)
+{
+    LinuxDriveSource source;
+    for (const Drive &drive : source.drives()) {
+        QProcess df;
+        df.start(QStringLiteral("df"), {QStringLiteral("-B1"), QStringLiteral("--output=size,avail"),
+                                        QString::fromLocal8Bit(drive.mountPoint)});
+        ASSERT_TRUE(df.waitForFinished(10000));
+        const QList<QByteArray> lines = df.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << drive.mountPoint.constData();
+        const QList<QByteArray> figures = lines[1].simplified().split(' ');
+        const DriveSpace space = source.space(drive.letter);
+        EXPECT_EQ(space.totalBytes, figures[0].toLongLong()) << drive.mountPoint.constData();
+        EXPECT_NEAR(double(space.freeBytes), figures[1].toDouble(), 1 << 20) << drive.mountPoint.constData();
+    }
+}
+
 TEST(LinuxDriveSource, TheCurrentDirectorysDrive)
 {
     const QList<Drive> drives = {{'C', "/", {}, "ext4"}, {'D', "/home", {}, "ext4"}, {'E', "/home/me/usb", {}, "vfat"}};
@@ -63,36 +83,6 @@ TEST(LinuxDriveSource, LabelsFromUdevLinks)
     EXPECT_EQ(labels.value(QFileInfo(device).canonicalFilePath().toUtf8()), QStringLiteral("MY STICK"));
     EXPECT_TRUE(LinuxDriveSource::readLabels("/nonexistent").isEmpty());
 }
-
-// A filesystem that never answers until the test lets it.
-struct HangingFilesystem
-{
-    SpaceProbe::Query query()
-    {
-        return [this](const QByteArray &mountPoint) {
-            ++started;
-            if (mountPoint.startsWith("/hung")) {
-                std::unique_lock lock(mutex);
-                released.wait(lock, [this] { return release; });
-                return DriveSpace{1, 2};
-            }
-            return DriveSpace{100, 200};
-        };
-    }
-    ~HangingFilesystem()
-    {
-        {
-            std::lock_guard guard(mutex);
-            release = true;
-        }
-        released.notify_all();
-        std::this_thread::sleep_for(50ms); // let the workers leave before the members go
-    }
-    std::atomic<int> started{0};
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-};
 
 TEST(SpaceProbe, AHungDriveCostsTheBoundOnceAndThenAnswersAtOnce)
 {
@@ -131,11 +121,7 @@ TEST(SpaceProbe, AnAnswerAfterTheHangIsSeenNextTime)
     HangingFilesystem fs;
     SpaceProbe probe(fs.query(), 100ms);
     EXPECT_EQ(probe.space("/hung").totalBytes, -1);
-    {
-        std::lock_guard guard(fs.mutex);
-        fs.release = true;
-    }
-    fs.released.notify_all();
+    fs.letGo();
     DriveSpace later;
     for (int i = 0; i < 100 && later.totalBytes != 2; ++i) {
         std::this_thread::sleep_for(10ms);

@@ -48,10 +48,11 @@ QString unescapeLabel(const QByteArray &name)
 
 } // namespace
 
-LinuxDriveSource::LinuxDriveSource(std::string procRoot, std::string labelDir, SpaceProbe::Query query)
+LinuxDriveSource::LinuxDriveSource(std::string procRoot, std::string labelDir, SpaceProbe::Query query,
+                                   std::chrono::milliseconds bound)
     : m_procRoot(std::move(procRoot))
     , m_labelDir(std::move(labelDir))
-    , m_probe(std::move(query))
+    , m_probe(std::move(query), bound)
 {
 }
 

@@ -12,7 +12,8 @@ class LinuxDriveSource : public DriveSource
 {
 public:
     explicit LinuxDriveSource(std::string procRoot = "/proc", std::string labelDir = "/dev/disk/by-label",
-                              SpaceProbe::Query query = SpaceProbe::statvfsQuery());
+                              SpaceProbe::Query query = SpaceProbe::statvfsQuery(),
+                              std::chrono::milliseconds bound = std::chrono::milliseconds(2000));
 
     QList<Drive> drives() override;
     DriveSpace space(char letter) override;
