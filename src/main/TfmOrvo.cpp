@@ -123,6 +123,7 @@ void TfmOrvo::connectHandlers()
     connect(TextFont1, &QAction::triggered, this, &TfmOrvo::TextFont1Click);
     connect(SettoDefault1, &QAction::triggered, this, &TfmOrvo::SettoDefault1Click);
     connect(Help1, &QAction::triggered, this, &TfmOrvo::Help1Click);
+    connect(ResetSettings1, &QAction::triggered, this, &TfmOrvo::ResetSettings1Click);
 }
 
 void TfmOrvo::setOuterSize(QSize outer)
@@ -139,8 +140,7 @@ void TfmOrvo::FormCreate()
     TasksWindowCreated = false;
     AllDisksWindowCreated = false;
     ScaleToScreen();
-    // The stored settings are loaded and applied to the gauges here once the
-    // settings store exists.
+    LoadSettings();
 }
 
 void TfmOrvo::ScaleToScreen()
@@ -202,7 +202,10 @@ void TfmOrvo::FormActivate()
     PieGraf1->setPercent(quint8(Numbers::roundHalfEven(DriveFreePercent(CurrentDrive))));
     Megabytes1Click();
     Total1Click();
-    // The dice game is reset here once the game exists.
+    // The game's stake and bankroll; the dice join them with the game itself.
+    if (Stored.Total <= 0)
+        Stored.Total = 500;
+    Stored.Bet = 100;
 }
 
 void TfmOrvo::setPanelFontSize(int points)
@@ -223,5 +226,5 @@ void TfmOrvo::closeEvent(QCloseEvent *event)
 
 void TfmOrvo::FormClose()
 {
-    // The settings are saved here once the settings store exists.
+    SaveSettings();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/StoredSettings.h"
 #include "ui/FontChoice.h"
 #include "ui/TColor.h"
 
@@ -62,6 +63,9 @@ public:
     bool FilesWindowCreated = false;
     bool SettingsCleared = false;
 
+    // The values the settings store keeps between runs.
+    StoredSettings Stored;
+
     // The window's outer size as the layouts give it; the client area the
     // controls sit in is derived from it.
     QSize outerSize() const { return m_outerSize; }
@@ -72,6 +76,9 @@ public:
     void FormActivate();
     void FormClose();
     void ScaleToScreen();
+    void LoadSettings();
+    void SaveSettings();
+    void ResetSettings1Click();
 
     // Drive summary. DriveIsReady throws OrvoError for a character that is
     // not a letter; DriveSummaryText also sets the status panel's font size

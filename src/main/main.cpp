@@ -1,6 +1,7 @@
 #include "main/OrvoApp.h"
 #include "main/TfmOrvo.h"
 #include "system/linux/LinuxPlatform.h"
+#include "system/linux/QuitSignals.h"
 #include "ui/QtDesktop.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     LinuxPlatform platform;
     QtDesktop desktop;
     TfmOrvo fmOrvo(platform, desktop);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &QWidget::close);
     fmOrvo.show();
     return app.exec();
 }

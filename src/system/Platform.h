@@ -2,6 +2,7 @@
 
 class DriveSource;
 class MemorySource;
+class SettingsFile;
 
 // Everything the program asks of the operating system. main() creates the
 // Linux implementation and hands it to the windows; tests hand them a fake.
@@ -11,4 +12,5 @@ public:
     virtual ~Platform() = default;
     virtual MemorySource &memory() = 0;
     virtual DriveSource &drives() = 0;
+    virtual SettingsFile &settingsFile() = 0;
 };

@@ -137,9 +137,11 @@ public:
     }
     MemorySource &memory() override { return memorySource; }
     DriveSource &drives() override { return source; }
+    SettingsFile &settingsFile() override { return settings; }
 
     HangingFilesystem fs;
     FakeMemorySource memorySource;
+    MemorySettingsFile settings;
     LinuxDriveSource source;
 };
 

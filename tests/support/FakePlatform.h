@@ -3,6 +3,7 @@
 #include "system/DriveSource.h"
 #include "system/MemorySource.h"
 #include "system/Platform.h"
+#include "system/SettingsFile.h"
 
 #include <QMap>
 
@@ -50,12 +51,43 @@ public:
     int queries = 0;
 };
 
+// A settings file in memory that can be told to refuse writes.
+class MemorySettingsFile : public SettingsFile
+{
+public:
+    QString path() const override { return QStringLiteral("/memory/Orvo95.ini"); }
+    Contents read() override { return contents; }
+    bool write(const Change &change, QString *error) override
+    {
+        if (refuse) {
+            *error = QStringLiteral("Read-only file system");
+            return false;
+        }
+        const Replacement replacement = change(contents);
+        if (replacement.keepOldAside)
+            backup = contents.bytes;
+        contents = Contents{Contents::State::Read, replacement.bytes};
+        ++writes;
+        return true;
+    }
+
+    void set(const QByteArray &bytes) { contents = Contents{Contents::State::Read, bytes}; }
+    QByteArray bytes() const { return contents.bytes; }
+
+    Contents contents;
+    QByteArray backup;
+    bool refuse = false;
+    int writes = 0;
+};
+
 class FakePlatform : public Platform
 {
 public:
     MemorySource &memory() override { return memorySource; }
     DriveSource &drives() override { return driveSource; }
+    SettingsFile &settingsFile() override { return settings; }
 
     FakeMemorySource memorySource;
+    MemorySettingsFile settings;
     FakeDriveSource driveSource;
 };
