@@ -2,12 +2,12 @@
 
 #include "controls/TPieGraf.h"
 #include "gauges/MemoryModes.h"
+#include "main/OrvoApp.h"
 #include "system/MemorySource.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 
 #include <QAction>
-#include <QGuiApplication>
 
 // The main window's memory modes and the title timer.
 
@@ -31,7 +31,7 @@ void TfmOrvo::Total1Click()
     Real1->setChecked(false);
     Total1->setChecked(true);
     const MemoryStatus status = readMemory();
-    QGuiApplication::setApplicationDisplayName(MemoryModes::title(status));
+    OrvoApp::setTitle(MemoryModes::title(status));
     showMemoryReading(MemoryModes::total(status));
 }
 
@@ -55,5 +55,5 @@ void TfmOrvo::Virtual1Click()
 
 void TfmOrvo::Timer1Timer()
 {
-    QGuiApplication::setApplicationDisplayName(MemoryModes::title(readMemory()));
+    OrvoApp::setTitle(MemoryModes::title(readMemory()));
 }

@@ -1,9 +1,26 @@
 #include "OrvoApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QDir>
 
 namespace OrvoApp {
+
+void setTitle(const QString &title)
+{
+    if (QGuiApplication::applicationDisplayName() == title)
+        return;
+    QGuiApplication::setApplicationDisplayName(title);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        QWindow *window = widget->windowHandle();
+        if (!window || !widget->isVisible())
+            continue;
+        const QString own = window->title();
+        window->setTitle(own + u' ');
+        window->setTitle(own);
+    }
+}
 
 QString helpFile()
 {

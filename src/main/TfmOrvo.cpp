@@ -114,6 +114,11 @@ void TfmOrvo::connectHandlers()
     connect(Total1, &QAction::triggered, this, &TfmOrvo::Total1Click);
     connect(Virtual1, &QAction::triggered, this, &TfmOrvo::Virtual1Click);
     connect(Real1, &QAction::triggered, this, &TfmOrvo::Real1Click);
+    connect(GDI2, &QAction::triggered, this, &TfmOrvo::GDI1Click);
+    connect(System1, &QAction::triggered, this, &TfmOrvo::System1Click);
+    connect(User1, &QAction::triggered, this, &TfmOrvo::User1Click);
+    connect(Windows1, &QAction::triggered, this, &TfmOrvo::PieGraf2Click);
+    connect(PieGraf2, &TPieGraf::clicked, this, &TfmOrvo::PieGraf2Click);
     connect(Free1, &QAction::triggered, this, &TfmOrvo::Free1Click);
     connect(UsedSpace1, &QAction::triggered, this, &TfmOrvo::UsedSpace1Click);
     connect(TextFont2, &QAction::triggered, this, &TfmOrvo::TextFont2Click);

@@ -15,6 +15,7 @@ class QMenu;
 class QTimer;
 class TDriveComboBox;
 class TPieGraf;
+class TfmMem;
 struct MemoryStatus;
 
 namespace MemoryModes {
@@ -95,6 +96,10 @@ public:
     void Virtual1Click();
     void Real1Click();
     void Timer1Timer();
+    void GDI1Click();
+    void System1Click();
+    void User1Click();
+    void PieGraf2Click();
 
     void FreeSpace1Click();
     void PieSlice1Click();
@@ -111,6 +116,7 @@ public:
     FontChoice fontDialogFont() const { return m_fontDialogFont; }
 
     FormActivation *activation() const { return m_activation; }
+    TfmMem *fmMem() const { return m_fmMem; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,10 +136,12 @@ private:
     void setGaugeDefaults(TPieGraf *gauge);
     void selectUnit(quint8 unit, QAction *item);
     void showError(const QString &message);
+    void showResource(quint16 kind, const QString &prefix);
 
     Platform &m_platform;
     Desktop &m_desktop;
     FormActivation *m_activation = nullptr;
+    TfmMem *m_fmMem = nullptr;
     QSize m_outerSize = DesignOuterSize;
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;

@@ -1,8 +1,11 @@
 #pragma once
 
 class DriveSource;
+class MachineFactsSource;
 class MemorySource;
+class ResourceProbe;
 class SettingsFile;
+class WindowSource;
 
 // Everything the program asks of the operating system. main() creates the
 // Linux implementation and hands it to the windows; tests hand them a fake.
@@ -13,4 +16,7 @@ public:
     virtual MemorySource &memory() = 0;
     virtual DriveSource &drives() = 0;
     virtual SettingsFile &settingsFile() = 0;
+    virtual ResourceProbe &resources() = 0;
+    virtual MachineFactsSource &machine() = 0;
+    virtual WindowSource &windows() = 0;
 };

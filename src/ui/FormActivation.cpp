@@ -23,9 +23,12 @@ void FormActivation::windowActivated(QWidget *window)
 {
     if (!window || !m_forms.contains(window) || window->isModal())
         return;
-    const bool fromOtherForm = window == m_mainForm && m_activeForm && m_activeForm != m_mainForm;
+    if (window == m_activeForm)
+        return; // back from a dialog, or from another program
+    const bool fromOtherForm = m_activeForm != nullptr;
     m_activeForm = window;
-    if (fromOtherForm)
+    emit formActivated(window);
+    if (window == m_mainForm && fromOtherForm)
         emit mainFormActivated();
 }
 

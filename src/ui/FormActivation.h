@@ -25,6 +25,8 @@ public:
     void windowActivated(QWidget *window);
 
 signals:
+    // The user moved to `form` from another form of the program.
+    void formActivated(QWidget *form);
     void mainFormActivated();
 
 private:

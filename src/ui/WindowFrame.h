@@ -12,10 +12,10 @@ constexpr int FrameWidth = 4;
 constexpr int CaptionHeight = 19;
 constexpr int MenuHeight = 19;
 
-inline QSize clientSize(QSize outer)
+inline QSize clientSize(QSize outer, bool withMenu = true)
 {
     return QSize(qMax(0, outer.width() - 2 * FrameWidth),
-                 qMax(0, outer.height() - 2 * FrameWidth - CaptionHeight - MenuHeight));
+                 qMax(0, outer.height() - 2 * FrameWidth - CaptionHeight - (withMenu ? MenuHeight : 0)));
 }
 
 } // namespace WindowFrame

@@ -128,20 +128,16 @@ TEST_F(TfmOrvoDrives, ReadinessAndSummaryRoutines)
 }
 
 // The real drive table over a mount table where drive D never answers.
-class HungDrivePlatform : public Platform
+class HungDrivePlatform : public FakePlatform
 {
 public:
     explicit HungDrivePlatform(const QString &procRoot)
         : source(procRoot.toStdString(), "/nonexistent", fs.query(), std::chrono::milliseconds(300))
     {
     }
-    MemorySource &memory() override { return memorySource; }
     DriveSource &drives() override { return source; }
-    SettingsFile &settingsFile() override { return settings; }
 
     HangingFilesystem fs;
-    FakeMemorySource memorySource;
-    MemorySettingsFile settings;
     LinuxDriveSource source;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "system/DriveSource.h"
+#include "system/MachineFacts.h"
 #include "system/MemorySource.h"
 #include "system/Platform.h"
+#include "system/ResourceProbe.h"
 #include "system/SettingsFile.h"
+#include "system/WindowSource.h"
 
 #include <QMap>
 
@@ -80,14 +83,52 @@ public:
     int writes = 0;
 };
 
+// Answers each resource kind from a table; a kind without an answer fails
+// with the message set for it.
+class FakeResourceProbe : public ResourceProbe
+{
+public:
+    Result freePercent(int kind) override
+    {
+        kinds << kind;
+        if (failure)
+            return Failure{*failure};
+        return answers.value(kind, 50);
+    }
+
+    QMap<int, int> answers{{0, 71}, {1, 83}, {2, 95}};
+    std::optional<QString> failure;
+    QList<int> kinds;
+};
+
+class FakeMachineFacts : public MachineFactsSource
+{
+public:
+    MachineFacts facts() override { return figures; }
+    MachineFacts figures{std::nullopt, QStringLiteral("Ada Lovelace"), 586, -1, 6, 1, 0x0400'0457};
+};
+
+class FakeWindowSource : public WindowSource
+{
+public:
+    QList<TopLevelWindow> windows() override { return list; }
+    QList<TopLevelWindow> list;
+};
+
 class FakePlatform : public Platform
 {
 public:
     MemorySource &memory() override { return memorySource; }
     DriveSource &drives() override { return driveSource; }
     SettingsFile &settingsFile() override { return settings; }
+    ResourceProbe &resources() override { return resourceProbe; }
+    MachineFactsSource &machine() override { return machineFacts; }
+    WindowSource &windows() override { return windowSource; }
 
     FakeMemorySource memorySource;
+    FakeResourceProbe resourceProbe;
+    FakeMachineFacts machineFacts;
+    FakeWindowSource windowSource;
     MemorySettingsFile settings;
     FakeDriveSource driveSource;
 };

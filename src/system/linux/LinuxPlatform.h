@@ -2,8 +2,11 @@
 
 #include "system/Platform.h"
 #include "system/linux/LinuxDriveSource.h"
+#include "system/linux/LinuxMachineFacts.h"
 #include "system/linux/LinuxMemorySource.h"
+#include "system/linux/LinuxResourceProbe.h"
 #include "system/linux/LinuxSettingsFile.h"
+#include "system/linux/LinuxWindowSource.h"
 
 class LinuxPlatform : public Platform
 {
@@ -11,9 +14,15 @@ public:
     MemorySource &memory() override { return m_memory; }
     DriveSource &drives() override { return m_drives; }
     SettingsFile &settingsFile() override { return m_settings; }
+    ResourceProbe &resources() override { return m_resources; }
+    MachineFactsSource &machine() override { return m_machine; }
+    WindowSource &windows() override { return m_windows; }
 
 private:
     LinuxMemorySource m_memory;
     LinuxDriveSource m_drives;
     LinuxSettingsFile m_settings{LinuxSettingsFile::defaultPath()};
+    LinuxResourceProbe m_resources;
+    LinuxMachineFacts m_machine;
+    LinuxWindowSource m_windows;
 };

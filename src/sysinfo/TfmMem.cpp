@@ -1,0 +1,98 @@
+#include "TfmMem.h"
+
+#include "sysinfo/TSysInfo.h"
+#include "sysinfo/TWindowsList.h"
+#include "system/Platform.h"
+#include "ui/BevelPanel.h"
+#include "ui/TColor.h"
+#include "ui/WindowFrame.h"
+
+#include <QListWidget>
+#include <QResizeEvent>
+
+namespace {
+
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
+{
+    auto *panel = new BevelPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(24, top, 273, 41);
+    panel->setColor(TColors::Black);
+    panel->setFontColor(TColors::Yellow);
+    panel->setFont(pixelFont(QStringLiteral("Arial"), pixels));
+    return panel;
+}
+
+} // namespace
+
+TfmMem::TfmMem(Platform &platform, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("fmMem"));
+    setWindowTitle(QStringLiteral("Memory Screen"));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+
+    Panel2 = blackPanel(this, "Panel2", 16, 13);
+    Panel2->setText(QStringLiteral("Panel2"));
+
+    Panel1 = blackPanel(this, "Panel1", 56, 12);
+    Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
+    Panel1->setBevelInner(BevelPanel::Bevel::Lowered);
+    Panel1->setBevelWidth(2);
+    Panel1->setText(QStringLiteral("Windows 95  Tasks Currently running"));
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(24, 96, 273, 97);
+    ListBox1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 15));
+    ListBox1->setUniformItemSizes(true);
+    QPalette listPalette = ListBox1->palette();
+    listPalette.setColor(QPalette::Text, TColors::toQColor(10485760));
+    ListBox1->setPalette(listPalette);
+
+    WindowsList1 = new TWindowsList(platform.windows(), this);
+    WindowsList1->setAcceptEmptyNames(false);
+    SysInfo1 = new TSysInfo(platform, this);
+
+    resize(WindowFrame::clientSize(DesignOuterSize, false));
+    FormResize(); // a hidden window gets its resize event only when shown
+}
+
+int TfmMem::outerWidth() const
+{
+    return width() + 2 * WindowFrame::FrameWidth;
+}
+
+void TfmMem::FormActivate()
+{
+    WindowsList1->RefreshList();
+    ListBox1->clear();
+    int count = 0;
+    for (const TWindowsList::Entry &entry : WindowsList1->TheWindowsList()) {
+        auto *item = new QListWidgetItem(entry.text, ListBox1);
+        item->setSizeHint(QSize(0, 16));
+        ++count;
+    }
+    Panel2->setText(SysInfo1->TotalMemory() + QStringLiteral("/ ") + QString::number(count)
+                    + QStringLiteral(" tasks"));
+}
+
+void TfmMem::FormResize()
+{
+    ListBox1->resize(outerWidth() - 40, height() - 102);
+    Panel2->resize(ListBox1->width(), Panel2->height());
+    Panel1->resize(ListBox1->width(), Panel1->height());
+}
+
+void TfmMem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class BevelPanel;
+class Platform;
+class QListWidget;
+class TSysInfo;
+class TWindowsList;
+
+// "Memory Screen": the titles of the titled top-level windows as the running
+// tasks, with the machine's physical memory and the number of tasks.
+class TfmMem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignOuterSize{349, 226};
+
+    TfmMem(Platform &platform, QWidget *parent = nullptr);
+
+    BevelPanel *Panel2 = nullptr;
+    BevelPanel *Panel1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    TWindowsList *WindowsList1 = nullptr;
+    TSysInfo *SysInfo1 = nullptr;
+
+    void FormActivate();
+    void FormResize();
+
+    // The outer width and client height the resize rule works from.
+    int outerWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

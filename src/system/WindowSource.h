@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The desktop's top-level windows in stacking order, topmost first, with
+// their titles as the desktop gives them (empty when a title cannot be read).
+struct TopLevelWindow
+{
+    std::uint64_t handle = 0;
+    QString title;
+};
+
+class WindowSource
+{
+public:
+    virtual ~WindowSource() = default;
+    virtual QList<TopLevelWindow> windows() = 0;
+};

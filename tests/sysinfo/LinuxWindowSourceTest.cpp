@@ -1,0 +1,139 @@
+#include "system/linux/LinuxWindowSource.h"
+
+#include "support/Xvfb.h"
+#include "sysinfo/TWindowsList.h"
+
+#include <gtest/gtest.h>
+
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// Makes top-level windows with known titles on a test X server.
+class Windows
+{
+public:
+    explicit Windows(const QByteArray &display)
+        : m_c(xcb_connect(display.constData(), nullptr))
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_utf8 = atom("UTF8_STRING");
+        m_netWmName = atom("_NET_WM_NAME");
+        m_wmState = atom("WM_STATE");
+    }
+    ~Windows() { xcb_disconnect(m_c); }
+
+    xcb_window_t create(xcb_window_t parent = 0, bool map = true)
+    {
+        const xcb_window_t w = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, parent ? parent : m_screen->root, 0, 0, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+        if (map)
+            xcb_map_window(m_c, w);
+        return w;
+    }
+    void wmName(xcb_window_t w, const QByteArray &latin1)
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(latin1.size()), latin1.constData());
+    }
+    void netWmName(xcb_window_t w, const QString &title)
+    {
+        const QByteArray utf8 = title.toUtf8();
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, m_netWmName, m_utf8, 8, uint32_t(utf8.size()),
+                            utf8.constData());
+    }
+    void managed(xcb_window_t w)
+    {
+        const uint32_t state[2] = {1, 0};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, m_wmState, m_wmState, 32, 2, state);
+    }
+    void sync() { free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *r = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    }
+
+    xcb_connection_t *m_c;
+    xcb_screen_t *m_screen = nullptr;
+    xcb_atom_t m_utf8 = 0, m_netWmName = 0, m_wmState = 0;
+};
+
+} // namespace
+
+TEST(LinuxWindowSource, TheXServersWindowsTopmostFirst)
+{
+    Xvfb server;
+    if (!server.running())
+        GTEST_FAIL() << "Xvfb did not start";
+    Windows make(server.display());
+
+    const xcb_window_t first = make.create();
+    make.wmName(first, "First");
+    const xcb_window_t longTitle = make.create();
+    make.wmName(longTitle, QByteArray(300, 'L'));
+    const xcb_window_t twinA = make.create();
+    make.netWmName(twinA, QStringLiteral("Twin"));
+    const xcb_window_t twinB = make.create();
+    make.netWmName(twinB, QStringLiteral("Twin"));
+    const xcb_window_t untitled = make.create();
+    const xcb_window_t hidden = make.create(0, false);
+    make.netWmName(hidden, QStringLiteral("Unmapped"));
+    const xcb_window_t both = make.create();
+    make.wmName(both, "Latin name");
+    make.netWmName(both, QStringLiteral("Grüße — Ωmega"));
+    // A window manager's frame around a client: the frame stands for the client.
+    const xcb_window_t frame = make.create();
+    make.wmName(frame, "frame");
+    const xcb_window_t client = make.create(frame);
+    make.netWmName(client, QStringLiteral("Framed client"));
+    make.managed(client);
+    make.sync();
+
+    LinuxWindowSource source(server.display());
+    QList<TopLevelWindow> windows;
+    ASSERT_TRUE(source.x11Windows(&windows));
+    QStringList titles;
+    QList<std::uint64_t> handles;
+    for (const TopLevelWindow &w : windows) {
+        titles << w.title;
+        handles << w.handle;
+    }
+    // Newest windows are on top of the stack.
+    ASSERT_GE(titles.size(), 8);
+    EXPECT_EQ(titles.mid(0, 8), (QStringList{"Framed client", "Grüße — Ωmega", "Unmapped", "", "Twin", "Twin",
+                                             QString(300, u'L'), "First"}));
+    EXPECT_EQ(handles.mid(0, 8), (QList<std::uint64_t>{frame, both, hidden, untitled, twinB, twinA, longTitle, first}));
+
+    TWindowsList list(source);
+    list.setAcceptEmptyNames(false);
+    list.RefreshList();
+    QStringList kept;
+    for (const auto &entry : list.TheWindowsList())
+        kept << entry.text;
+    EXPECT_EQ(kept.mid(0, 7), (QStringList{"Framed client", "Grüße — Ωmega", "Unmapped", "Twin", "Twin",
+                                           QString(254, u'L'), "First"}));
+}
+
+TEST(LinuxWindowSource, WithoutAnXServerTheProgramsOwnWindows)
+{
+    LinuxWindowSource source("unix:/nonexistent/display");
+    QList<TopLevelWindow> windows;
+    EXPECT_FALSE(source.x11Windows(&windows));
+    QWindow own;
+    own.setTitle(QStringLiteral("Orvo 97 v2"));
+    own.create();
+    QStringList titles;
+    for (const TopLevelWindow &w : source.windows())
+        titles << w.title;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Orvo 97 v2")));
+}

@@ -1,0 +1,89 @@
+#include "sysinfo/TfmMem.h"
+
+#include "main/TfmOrvo.h"
+#include "support/FakePlatform.h"
+#include "support/ScriptedDesktop.h"
+#include "sysinfo/TSysInfo.h"
+#include "ui/BevelPanel.h"
+#include "ui/FormActivation.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+
+TEST(TfmMem, LayoutAndTaskLine)
+{
+    FakePlatform platform;
+    platform.memorySource.figures.totalPhys = 16384 * 1024;
+    for (int i = 1; i <= 12; ++i)
+        platform.windowSource.list << TopLevelWindow{std::uint64_t(i), QStringLiteral("Task %1").arg(i)};
+    platform.windowSource.list.insert(3, TopLevelWindow{99, QString()}); // untitled: not a task
+    TfmMem form(platform);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Memory Screen"));
+    EXPECT_EQ(form.Panel1->text(), QStringLiteral("Windows 95  Tasks Currently running"));
+    EXPECT_EQ(form.Panel2->text(), QStringLiteral("Panel2"));
+    EXPECT_EQ(form.ListBox1->geometry(), QRect(24, 96, 309, 97)); // the resize rule at the design size
+
+    form.FormActivate();
+    EXPECT_EQ(form.Panel2->text(), QStringLiteral("16384 KB/ 12 tasks"));
+    ASSERT_EQ(form.ListBox1->count(), 12);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), QStringLiteral("Task 1"));
+    EXPECT_EQ(form.ListBox1->item(11)->text(), QStringLiteral("Task 12"));
+
+    platform.windowSource.list.clear();
+    form.FormActivate();
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.Panel2->text(), QStringLiteral("16384 KB/ 0 tasks"));
+
+    QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
+    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}, {2, QStringLiteral("Terminal")}};
+    form.FormActivate();
+    form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen.png"));
+}
+
+TEST(TfmMem, ResizeFitsTheListAndPanels)
+{
+    FakePlatform platform;
+    TfmMem form(platform);
+    form.show();
+    // An outer size of 400 x 300: the client area inside a 4-pixel frame and a caption.
+    form.resize(400 - 8, 300 - 27);
+    EXPECT_EQ(form.outerWidth(), 400);
+    EXPECT_EQ(form.ListBox1->width(), 360);
+    EXPECT_EQ(form.ListBox1->height(), 273 - 102);
+    EXPECT_EQ(form.Panel1->width(), 360);
+    EXPECT_EQ(form.Panel2->width(), 360);
+    EXPECT_EQ(form.ListBox1->pos(), QPoint(24, 96));
+}
+
+TEST(TfmMem, OpenedFromTheMainWindowOnceAndActivatedFromIt)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}};
+    TfmOrvo main(platform, desktop);
+    main.FormActivate();
+
+    main.Windows1->trigger();
+    ASSERT_NE(main.fmMem(), nullptr);
+    TfmMem *first = main.fmMem();
+    EXPECT_TRUE(main.TasksWindowCreated);
+    EXPECT_TRUE(first->isVisible());
+    main.PieGraf2Click(); // a click on the memory gauge: the same window
+    EXPECT_EQ(main.fmMem(), first);
+    EXPECT_EQ(main.findChildren<TfmMem *>().size(), 1);
+
+    // Moving to the tasks window rebuilds its list; moving back to the main
+    // window runs the main window's activation.
+    main.activation()->windowActivated(first);
+    EXPECT_EQ(first->ListBox1->count(), 1);
+    platform.windowSource.list << TopLevelWindow{2, QStringLiteral("Memory Screen")};
+    main.Real1Click();
+    main.activation()->windowActivated(&main);
+    EXPECT_TRUE(main.Total1->isChecked());
+    main.activation()->windowActivated(first);
+    EXPECT_EQ(first->ListBox1->count(), 2);
+    EXPECT_EQ(first->Panel2->text(), first->SysInfo1->TotalMemory() + QStringLiteral("/ 2 tasks"));
+}
