@@ -1,0 +1,254 @@
+#include "GridRows.h"
+
+#include <utility>
+
+QString PadSizeText(std::int64_t n)
+{
+    return QString::number(n).rightJustified(12, u' ');
+}
+
+GridRows::GridRows(int columns)
+    : m_columns(columns)
+    , m_rows(1)
+{
+}
+
+void GridRows::setRowCount(int rows)
+{
+    rows = std::max(1, rows);
+    if (rows < rowCount()) {
+        m_custom.removeIf([rows](const std::pair<const quint64 &, QString &> &entry) {
+            return int(entry.first >> 8) >= rows;
+        });
+    }
+    m_rows.resize(std::size_t(rows));
+    if (rows == 1 && m_rows[0].nameLength == 0 && m_rows[0].folder == NoFolder) {
+        // Nothing refers to the arena any more: a new scan starts afresh.
+        m_names.clear();
+        m_folders.clear();
+    }
+    ++m_generation;
+}
+
+void GridRows::setKind(Row &row, int column, Kind kind)
+{
+    row.kinds = std::uint8_t((row.kinds & ~(3 << (2 * column))) | (kind << (2 * column)));
+}
+
+QByteArray GridRows::lowerAZ(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return bytes;
+}
+
+QByteArray GridRows::trimmedControls(const QByteArray &bytes)
+{
+    qsizetype from = 0, to = bytes.size();
+    while (from < to && quint8(bytes[from]) <= 32)
+        ++from;
+    while (to > from && quint8(bytes[to - 1]) <= 32)
+        --to;
+    return bytes.mid(from, to - from);
+}
+
+QByteArray GridRows::rawPath(const Row &row) const
+{
+    QByteArray path;
+    if (row.folder != NoFolder)
+        path = m_folders[qsizetype(row.folder)];
+    path.append(m_names.constData() + row.name, row.nameLength);
+    return path;
+}
+
+QByteArray GridRows::cellBytes(int column, int row) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+        return {};
+    const Row &r = m_rows[std::size_t(row)];
+    if (column > 3)
+        return m_custom.value(customKey(row, column)).toUtf8();
+    switch (kind(r, column)) {
+    case Empty:
+        return {};
+    case Blank:
+        return QByteArrayLiteral(" ");
+    case Custom:
+        return m_custom.value(customKey(row, column)).toUtf8();
+    case Derived:
+        break;
+    }
+    switch (column) {
+    case 0:
+        return r.deleted ? QByteArray("Deleted ") : trimmedControls(lowerAZ(rawPath(r)));
+    case 1:
+        return PadSizeText(r.size).toLatin1();
+    case 2:
+        return QByteArray::number(r.number);
+    default:
+        return {};
+    }
+}
+
+void GridRows::appendText0(int row, std::string &out) const
+{
+    const Row &r = m_rows[std::size_t(row)];
+    if (kind(r, 0) != Derived || r.deleted) {
+        const QByteArray text = cellBytes(0, row);
+        out.append(text.constData(), std::size_t(text.size()));
+        return;
+    }
+    const std::size_t start = out.size();
+    if (r.folder != NoFolder) {
+        const QByteArray &folder = m_folders[qsizetype(r.folder)];
+        out.append(folder.constData(), std::size_t(folder.size()));
+    }
+    out.append(m_names.constData() + r.name, r.nameLength);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = char(out[i] - 'A' + 'a');
+    }
+    // Trimmed of characters of code 32 or below at both ends.
+    std::size_t from = start;
+    while (from < out.size() && static_cast<unsigned char>(out[from]) <= 32)
+        ++from;
+    std::size_t to = out.size();
+    while (to > from && static_cast<unsigned char>(out[to - 1]) <= 32)
+        --to;
+    out.resize(to);
+    out.erase(start, from - start);
+}
+
+QString GridRows::cell(int column, int row) const
+{
+    if (row >= 0 && row < rowCount() && column >= 0 && column < m_columns
+        && (column > 3 || kind(m_rows[std::size_t(row)], column) == Custom))
+        return m_custom.value(customKey(row, column));
+    return QString::fromUtf8(cellBytes(column, row));
+}
+
+void GridRows::setCell(int column, int row, const QString &text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+        return;
+    ++m_generation;
+    Row &r = m_rows[std::size_t(row)];
+    const quint64 key = customKey(row, column);
+    m_custom.remove(key);
+    if (column > 3) {
+        if (!text.isEmpty())
+            m_custom.insert(key, text);
+        return;
+    }
+    if (column == 0) { // the row no longer shows a file
+        r.folder = NoFolder;
+        r.nameLength = 0;
+        r.deleted = false;
+    }
+    if (text.isEmpty()) {
+        setKind(r, column, Empty);
+    } else if (text == QLatin1String(" ")) {
+        setKind(r, column, Blank);
+    } else if (column == 0 && text == DeletedText) {
+        r.deleted = true;
+        setKind(r, column, Derived);
+    } else {
+        setKind(r, column, Custom);
+        m_custom.insert(key, text);
+    }
+}
+
+std::uint32_t GridRows::addFolder(const QByteArray &folder)
+{
+    if (!m_folders.isEmpty() && m_folders.back() == folder)
+        return std::uint32_t(m_folders.size() - 1);
+    m_folders.append(folder);
+    return std::uint32_t(m_folders.size() - 1);
+}
+
+void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size,
+                          std::int64_t number)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    ++m_generation;
+    for (int column = 0; column < std::min(m_columns, 4); ++column)
+        m_custom.remove(customKey(row, column));
+    Row &r = m_rows[std::size_t(row)];
+    r.folder = folder;
+    r.name = std::uint32_t(m_names.size());
+    r.nameLength = std::uint16_t(std::min<qsizetype>(name.size(), 0xFFFF));
+    m_names.append(name.constData(), r.nameLength);
+    r.size = size;
+    r.deleted = false;
+    r.kinds = 0;
+    setKind(r, 0, Derived);
+    setKind(r, 1, Derived);
+    if (number >= INT32_MIN && number <= INT32_MAX) {
+        r.number = std::int32_t(number);
+        setKind(r, 2, Derived);
+    } else {
+        setKind(r, 2, Custom);
+        m_custom.insert(customKey(row, 2), QString::number(number));
+    }
+}
+
+QByteArray GridRows::fileName(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Row &r = m_rows[std::size_t(row)];
+    if (kind(r, 0) != Derived || r.deleted || (r.nameLength == 0 && r.folder == NoFolder))
+        return {};
+    return rawPath(r);
+}
+
+bool GridRows::hasSize(int row) const
+{
+    return row >= 0 && row < rowCount() && kind(m_rows[std::size_t(row)], 1) == Derived;
+}
+
+std::int64_t GridRows::size(int row) const
+{
+    return hasSize(row) ? m_rows[std::size_t(row)].size : 0;
+}
+
+void GridRows::swapFirstColumns(int a, int b)
+{
+    if (a == b)
+        return;
+    ++m_generation;
+    Row &ra = m_rows[std::size_t(a)];
+    Row &rb = m_rows[std::size_t(b)];
+    // Columns 0 and 1 and the file behind them move; columns 2 and 3 stay.
+    const std::uint8_t keep = 0xF0;
+    const std::uint8_t kindsA = ra.kinds, kindsB = rb.kinds;
+    std::swap(ra.size, rb.size);
+    std::swap(ra.name, rb.name);
+    std::swap(ra.folder, rb.folder);
+    std::swap(ra.nameLength, rb.nameLength);
+    std::swap(ra.deleted, rb.deleted);
+    ra.kinds = std::uint8_t((kindsA & keep) | (kindsB & ~keep));
+    rb.kinds = std::uint8_t((kindsB & keep) | (kindsA & ~keep));
+    if (m_custom.isEmpty())
+        return;
+    for (int column : {0, 1}) {
+        const auto ka = customKey(a, column), kb = customKey(b, column);
+        const QString ta = m_custom.take(ka), tb = m_custom.take(kb);
+        if (!tb.isNull())
+            m_custom.insert(ka, tb);
+        if (!ta.isNull())
+            m_custom.insert(kb, ta);
+    }
+}
+
+std::size_t GridRows::bytesUsed() const
+{
+    std::size_t folders = 0;
+    for (const QByteArray &f : m_folders)
+        folders += std::size_t(f.capacity()) + sizeof(QByteArray);
+    return m_rows.capacity() * sizeof(Row) + std::size_t(m_names.capacity()) + folders
+        + std::size_t(m_custom.size()) * 64;
+}

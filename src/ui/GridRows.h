@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The text cells of a file grid, held compactly: a file search can list a
+// million files. A file's row keeps its name as the file system gave it
+// (bytes, in a shared arena, its folder stored once) and derives what the
+// grid shows from it: the path in lower case (letters A to Z only) trimmed of
+// characters of code 32 or below, and the size right-aligned in 12
+// characters. Other cell texts are kept as set. The row count never goes
+// below 1.
+class GridRows
+{
+public:
+    explicit GridRows(int columns);
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return int(m_rows.size()); }
+    // Below 1 means 1; new rows have empty cells.
+    void setRowCount(int rows);
+
+    QString cell(int column, int row) const;
+    // The cell's text as bytes: UTF-8, or the file system's bytes for a file's path.
+    QByteArray cellBytes(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+    // Appends column 0's bytes to `out` without building a text per call.
+    void appendText0(int row, std::string &out) const;
+
+    // A folder for file rows, given once for all the files in it. The text
+    // ends with "/" when rows are to show full paths.
+    std::uint32_t addFolder(const QByteArray &folder);
+    static constexpr std::uint32_t NoFolder = 0xFFFFFFFF;
+
+    // Row `row` := (folder + name shown in lower case, PadSizeText(size), number).
+    void setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size, std::int64_t number);
+
+    // The file behind a row as the file system names it; empty when the row
+    // shows no file (blank, "Deleted ", or text set by hand).
+    QByteArray fileName(int row) const;
+
+    // The size of column 1 when it shows one.
+    bool hasSize(int row) const;
+    std::int64_t size(int row) const;
+
+    // Exchanges columns 0 and 1 of two rows, with the file behind them.
+    void swapFirstColumns(int a, int b);
+
+    // Bytes held per row, for the memory budget.
+    std::size_t bytesUsed() const;
+
+    // Counts changes, so that derived data (sort ranks) knows when it is stale.
+    std::uint64_t generation() const { return m_generation; }
+
+    static QByteArray lowerAZ(QByteArray bytes);
+    static QByteArray trimmedControls(const QByteArray &bytes);
+
+private:
+    enum Kind : std::uint8_t { Empty = 0, Blank = 1, Custom = 2, Derived = 3 };
+    static constexpr QLatin1StringView DeletedText{"Deleted "};
+
+    struct Row
+    {
+        std::int64_t size = 0;
+        std::uint32_t name = 0;          // offset in m_names
+        std::uint32_t folder = NoFolder;
+        std::int32_t number = 0;
+        std::uint16_t nameLength = 0;
+        std::uint8_t kinds = 0;          // two bits per column 0 to 3
+        bool deleted = false;            // column 0 reads "Deleted "
+    };
+
+    Kind kind(const Row &row, int column) const { return Kind((row.kinds >> (2 * column)) & 3); }
+    void setKind(Row &row, int column, Kind kind);
+    static quint64 customKey(int row, int column) { return (quint64(row) << 8) | quint64(column); }
+    QByteArray rawPath(const Row &row) const;
+
+    int m_columns;
+    std::vector<Row> m_rows;
+    QByteArray m_names;
+    QList<QByteArray> m_folders;
+    QHash<quint64, QString> m_custom; // texts set by hand, and every cell past column 3
+    std::uint64_t m_generation = 0;
+};
+
+// The decimal text of n, right-aligned in 12 characters; longer texts stay whole.
+QString PadSizeText(std::int64_t n);

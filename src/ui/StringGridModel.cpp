@@ -1,0 +1,46 @@
+#include "StringGridModel.h"
+
+StringGridModel::StringGridModel(int columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(columns)
+{
+}
+
+int StringGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.rowCount();
+}
+
+int StringGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.columnCount();
+}
+
+QVariant StringGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_rows.cell(index.column(), index.row());
+    return {};
+}
+
+void StringGridModel::setRowCount(int rows)
+{
+    rows = std::max(1, rows);
+    const int before = m_rows.rowCount();
+    if (rows > before) {
+        beginInsertRows({}, before, rows - 1);
+        m_rows.setRowCount(rows);
+        endInsertRows();
+    } else if (rows < before) {
+        beginRemoveRows({}, rows, before - 1);
+        m_rows.setRowCount(rows);
+        endRemoveRows();
+    }
+}
+
+void StringGridModel::allChanged()
+{
+    emit dataChanged(index(0, 0), index(m_rows.rowCount() - 1, m_rows.columnCount() - 1));
+}

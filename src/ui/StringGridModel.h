@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/GridRows.h"
+
+#include <QAbstractTableModel>
+
+// A table model over a grid's rows, with no item per cell.
+class StringGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit StringGridModel(int columns, QObject *parent = nullptr);
+
+    GridRows &rows() { return m_rows; }
+    const GridRows &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Row-count changes go through here, so that views follow.
+    void setRowCount(int rows);
+    // Tells views that every cell may have changed.
+    void allChanged();
+
+private:
+    GridRows m_rows;
+};

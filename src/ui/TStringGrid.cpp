@@ -1,0 +1,95 @@
+#include "TStringGrid.h"
+
+#include "ui/StringGridModel.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+TStringGrid::TStringGrid(int columns, QWidget *parent)
+    : QTableView(parent)
+    , m_model(new StringGridModel(columns, this))
+{
+    setModel(m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(true);
+    setCornerButtonEnabled(false);
+}
+
+GridRows &TStringGrid::rows()
+{
+    return m_model->rows();
+}
+
+const GridRows &TStringGrid::rows() const
+{
+    return m_model->rows();
+}
+
+int TStringGrid::RowCount() const
+{
+    return rows().rowCount();
+}
+
+void TStringGrid::setRowCount(int count)
+{
+    m_model->setRowCount(count);
+}
+
+QString TStringGrid::Cells(int column, int row) const
+{
+    return rows().cell(column, row);
+}
+
+void TStringGrid::setCells(int column, int row, const QString &text)
+{
+    rows().setCell(column, row, text);
+    const QModelIndex index = m_model->index(row, column);
+    emit m_model->dataChanged(index, index);
+}
+
+void TStringGrid::setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size,
+                             std::int64_t number)
+{
+    rows().setFileRow(row, folder, name, size, number);
+    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+}
+
+void TStringGrid::setDefaultColumnWidth(int width)
+{
+    horizontalHeader()->setDefaultSectionSize(width);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setColumnWidth(column, width);
+}
+
+void TStringGrid::setDefaultRowHeight(int height)
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void TStringGrid::repaintNow()
+{
+    m_model->allChanged();
+    viewport()->repaint();
+}
+
+void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        emit cellSelected(current.column(), current.row());
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit clicked();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/GridRows.h"
+
+#include <QTableView>
+
+class StringGridModel;
+
+// The program's grid of text cells: columns and rows addressed by number, no
+// header rows or columns, single-cell selection, no editing. It draws only
+// the rows in sight, so a million rows cost no more than their text.
+class TStringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    TStringGrid(int columns, QWidget *parent = nullptr);
+
+    GridRows &rows();
+    const GridRows &rows() const;
+
+    int RowCount() const;
+    void setRowCount(int rows);
+    QString Cells(int column, int row) const;
+    void setCells(int column, int row, const QString &text);
+    void setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size, std::int64_t number);
+
+    void setDefaultColumnWidth(int width);
+    void setDefaultRowHeight(int height);
+
+    // Invalidates and paints before it returns.
+    void repaintNow();
+
+signals:
+    // A cell about to be selected, and a click on the grid.
+    void cellSelected(int column, int row);
+    void clicked();
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    StringGridModel *m_model;
+};

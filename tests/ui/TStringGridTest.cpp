@@ -1,0 +1,47 @@
+#include "ui/TStringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+
+TEST(TStringGrid, CellsRowsAndTheNameBehindARow)
+{
+    TStringGrid grid(4);
+    EXPECT_EQ(grid.RowCount(), 1);
+    grid.setRowCount(0);
+    EXPECT_EQ(grid.RowCount(), 1);
+    grid.setRowCount(3);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.Cells(0, 2), QString());
+
+    const std::uint32_t folder = grid.rows().addFolder("/Home/Me/");
+    grid.setFileRow(1, folder, "  Report 2026.PDF ", 512, 1);
+    EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("/home/me/  report 2026.pdf"));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("         512"));
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.Cells(3, 1), QString());
+    EXPECT_EQ(grid.rows().fileName(1), QByteArray("/Home/Me/  Report 2026.PDF "));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 1)).toString(), QStringLiteral("         512"));
+
+    // A name that is not UTF-8 is listed and still names its file.
+    grid.setFileRow(2, folder, "caf\xe9.txt", 3, 2);
+    EXPECT_TRUE(grid.Cells(0, 2).startsWith(QStringLiteral("/home/me/caf")));
+    EXPECT_EQ(grid.rows().fileName(2), QByteArray("/Home/Me/caf\xe9.txt"));
+
+    grid.setCells(0, 1, QStringLiteral("Deleted "));
+    grid.setCells(1, 1, QStringLiteral(" "));
+    EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("Deleted "));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral(" "));
+    EXPECT_TRUE(grid.rows().fileName(1).isEmpty());
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("1"));
+
+    grid.setCells(5, 0, QStringLiteral("outside"));
+    grid.setCells(3, 0, QStringLiteral("note"));
+    EXPECT_EQ(grid.Cells(3, 0), QStringLiteral("note"));
+    grid.setRowCount(1);
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.Cells(3, 0), QStringLiteral("note"));
+    EXPECT_EQ(PadSizeText(1234567890123), QStringLiteral("1234567890123"));
+    EXPECT_EQ(PadSizeText(0), QStringLiteral("           0"));
+    grid.repaintNow();
+}
