@@ -1,92 +1,51 @@
 #include "SortGrid.h"
 
-#include "storage/SortRanks.h"
+#include "storage/KeyOrder.h"
 #include "ui/GridRows.h"
 #include "ui/TStringGrid.h"
 
-#include <climits>
+#include <algorithm>
 
 namespace {
 
-// A tournament tree over the grid's positions. Each leaf holds the rank of
-// the row standing there; each inner node the position that wins among its
-// leaves under the pass's rule (smallest or largest rank, and the tie rule).
-class Tournament
+const QString CancelledText = QStringLiteral("Orvo File Sort has been Cancelled");
+
+// The passes of the selection sort, played on row numbers. A pass places the
+// row that wins among those not yet placed; every row of a smaller key (or a
+// larger one, descending) is placed before any of a run of equal keys, so the
+// runs are placed one after the other, and within a run only the tie rule
+// decides. That needs no search: the run's members are found at their
+// positions when the run begins.
+class Passes
 {
 public:
-    enum class Rule { LowestOfSmallest, HighestOfSmallest, HighestOfLargest };
-
-    Tournament(std::vector<std::int32_t> ranks, Rule rule)
-        : m_rank(std::move(ranks))
-        , m_rule(rule)
+    explicit Passes(std::size_t n)
+        : m_rowAt(n)
+        , m_position(n)
     {
-        const std::size_t n = m_rank.size();
-        m_leaves = 1;
-        while (m_leaves < n)
-            m_leaves *= 2;
-        m_tree.assign(2 * m_leaves, -1);
         for (std::size_t p = 0; p < n; ++p)
-            m_tree[m_leaves + p] = std::int32_t(p);
-        for (std::size_t node = m_leaves - 1; node >= 1; --node)
-            m_tree[node] = winner(m_tree[2 * node], m_tree[2 * node + 1]);
+            m_rowAt[p] = m_position[p] = std::int32_t(p);
     }
 
-    std::int32_t best() const { return m_tree[1]; }
+    // The row now at each position, as the original row number.
+    const std::vector<std::int32_t> &arrangement() const { return m_rowAt; }
 
-    // The rows at positions a and b changed places.
-    void exchange(std::int32_t a, std::int32_t b)
-    {
-        std::swap(m_rank[std::size_t(a)], m_rank[std::size_t(b)]);
-        replay(b);
-    }
+    std::int32_t position(std::int32_t row) const { return m_position[std::size_t(row)]; }
 
-    // Position p holds its final row and leaves the contest.
-    void retire(std::int32_t p)
+    // Pass `i` takes the row at position p: the rows at i and p change places.
+    void take(std::int32_t i, std::int32_t p)
     {
-        m_tree[m_leaves + std::size_t(p)] = -1;
-        replay(p, false);
+        if (i == p)
+            return;
+        std::swap(m_rowAt[std::size_t(i)], m_rowAt[std::size_t(p)]);
+        m_position[std::size_t(m_rowAt[std::size_t(i)])] = i;
+        m_position[std::size_t(m_rowAt[std::size_t(p)])] = p;
     }
 
 private:
-    bool better(std::int32_t p, std::int32_t q) const
-    {
-        const std::int32_t rp = m_rank[std::size_t(p)], rq = m_rank[std::size_t(q)];
-        switch (m_rule) {
-        case Rule::LowestOfSmallest: // ascending with "<=": the last equal row wins
-            return rp < rq || (rp == rq && p > q);
-        case Rule::HighestOfSmallest: // ascending with "<": the first equal row wins
-            return rp < rq || (rp == rq && p < q);
-        case Rule::HighestOfLargest: // descending with ">": the first equal row wins
-            return rp > rq || (rp == rq && p < q);
-        }
-        return false;
-    }
-
-    std::int32_t winner(std::int32_t p, std::int32_t q) const
-    {
-        if (p < 0)
-            return q;
-        if (q < 0)
-            return p;
-        return better(p, q) ? p : q;
-    }
-
-    void replay(std::int32_t p, bool setLeaf = true)
-    {
-        std::size_t node = m_leaves + std::size_t(p);
-        if (setLeaf)
-            m_tree[node] = p;
-        for (node /= 2; node >= 1; node /= 2)
-            m_tree[node] = winner(m_tree[2 * node], m_tree[2 * node + 1]);
-    }
-
-    std::vector<std::int32_t> m_rank;
-    Rule m_rule;
-    std::size_t m_leaves = 1;
-    std::vector<std::int32_t> m_tree;
+    std::vector<std::int32_t> m_rowAt;
+    std::vector<std::int32_t> m_position;
 };
-
-const QString CancelledText = QStringLiteral("Orvo File Sort has been Cancelled");
 
 } // namespace
 
@@ -101,33 +60,56 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
         return false;
     }
     const unsigned key = SortKey <= 4 ? SortKey : 0;
-    const Tournament::Rule rule = descending ? Tournament::Rule::HighestOfLargest
-        : key <= 1                           ? Tournament::Rule::LowestOfSmallest
-                                             : Tournament::Rule::HighestOfSmallest;
-    Tournament tournament(sortRanks(rows, key), rule);
+    // Ascending by keys 0 and 1 ("<=") the equal row lowest in the grid wins
+    // a pass; otherwise ("<", ">") the highest.
+    const bool lowestWins = !descending && key <= 1;
+    const KeyOrder order = KeyOrder::of(rows, key);
+    Passes passes{std::size_t(n)};
 
-    for (int i = 0; i < n; ++i) {
-        if (cancellable) {
-            if (cancellable->poll)
-                cancellable->poll();
-            if (cancellable->CancelRequested) {
-                if (cancellable->message)
-                    cancellable->message(CancelledText);
-                cancellable->SearchBusy = false;
-                cancellable->CancelRequested = false;
-                return false;
+    const std::size_t runs = order.starts.size() - 1;
+    std::vector<std::int32_t> members; // positions of the run's rows not yet placed, ascending
+    std::int32_t i = 0;
+    bool cancelled = false;
+    for (std::size_t k = 0; k < runs && !cancelled; ++k) {
+        const std::size_t run = descending ? runs - 1 - k : k;
+        members.clear();
+        for (std::int32_t m = order.starts[run]; m < order.starts[run + 1]; ++m)
+            members.push_back(passes.position(order.rows[std::size_t(m)]));
+        std::sort(members.begin(), members.end());
+        std::size_t lo = 0, hi = members.size();
+        while (lo < hi) {
+            if (cancellable) {
+                if (cancellable->poll)
+                    cancellable->poll();
+                if (cancellable->CancelRequested) {
+                    cancelled = true;
+                    break;
+                }
             }
+            // Every unplaced member stands at i or below it in the grid.
+            if (lowestWins) {
+                const std::int32_t last = members[hi - 1];
+                if (members[lo] == i && lo + 1 < hi)
+                    ++lo; // the member at i moves down to where the winner stood
+                else
+                    --hi;
+                passes.take(i, last);
+            } else {
+                passes.take(i, members[lo]);
+                ++lo;
+            }
+            ++i;
         }
-        const std::int32_t best = tournament.best();
-        if (best != i) {
-            rows.swapFirstColumns(i, best);
-            tournament.exchange(i, best);
-        }
-        tournament.retire(i);
     }
-    if (cancellable)
+
+    rows.arrangeFirstColumns(passes.arrangement());
+    if (cancellable) {
+        if (cancelled && cancellable->message)
+            cancellable->message(CancelledText);
         cancellable->SearchBusy = false;
-    return true;
+        cancellable->CancelRequested = false;
+    }
+    return !cancelled;
 }
 
 void SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable)

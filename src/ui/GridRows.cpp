@@ -244,6 +244,42 @@ void GridRows::swapFirstColumns(int a, int b)
     }
 }
 
+void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
+{
+    ++m_generation;
+    const std::vector<Row> before = m_rows;
+    QHash<quint64, QString> moved;
+    for (std::size_t p = 0; p < from.size() && p < m_rows.size(); ++p) {
+        const std::size_t q = std::size_t(from[p]);
+        if (q == p)
+            continue;
+        Row &r = m_rows[p];
+        const Row &s = before[q];
+        r.size = s.size;
+        r.name = s.name;
+        r.folder = s.folder;
+        r.nameLength = s.nameLength;
+        r.deleted = s.deleted;
+        r.kinds = std::uint8_t((r.kinds & 0xF0) | (s.kinds & 0x0F));
+        if (!m_custom.isEmpty()) {
+            for (int column : {0, 1}) {
+                const auto text = m_custom.constFind(customKey(int(q), column));
+                if (text != m_custom.cend())
+                    moved.insert(customKey(int(p), column), *text);
+            }
+        }
+    }
+    if (m_custom.isEmpty())
+        return;
+    for (std::size_t p = 0; p < from.size(); ++p) {
+        if (std::size_t(from[p]) != p) {
+            m_custom.remove(customKey(int(p), 0));
+            m_custom.remove(customKey(int(p), 1));
+        }
+    }
+    m_custom.insert(moved);
+}
+
 std::size_t GridRows::bytesUsed() const
 {
     std::size_t folders = 0;

@@ -51,6 +51,9 @@ public:
 
     // Exchanges columns 0 and 1 of two rows, with the file behind them.
     void swapFirstColumns(int a, int b);
+    // Rearranges columns 0 and 1 (with the files behind them): row p gets
+    // what row from[p] held. Columns 2 and 3 stay.
+    void arrangeFirstColumns(const std::vector<std::int32_t> &from);
 
     // Bytes held per row, for the memory budget.
     std::size_t bytesUsed() const;

@@ -1,59 +1,71 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
 
-#include <xcb/xcb.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-// A private X server for a test: started on a free display, stopped at the end.
+#include <string>
+
+extern char **environ;
+
+// A private X server for a test. Xvfb picks a free display itself and says
+// which (-displayfd), so tests running side by side never share one.
 class Xvfb
 {
 public:
     Xvfb()
     {
-        for (int number = 90; number < 200; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_display = ":" + QByteArray::number(number);
-            m_server.start(QStringLiteral("Xvfb"), {QString::fromLatin1(m_display), QStringLiteral("-screen"),
-                                                     QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server.waitForStarted(5000))
-                return;
-            for (int i = 0; i < 100; ++i) {
-                xcb_connection_t *c = xcb_connect(m_display.constData(), nullptr);
-                const bool up = !xcb_connection_has_error(c);
-                xcb_disconnect(c);
-                if (up) {
-                    m_running = true;
-                    return;
-                }
-                if (m_server.state() != QProcess::Running)
-                    break; // that display was taken after all; try the next
-                QThread::msleep(50);
-            }
-            m_server.kill();
-            m_server.waitForFinished();
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            m_pid = -1;
+            ::close(fds[0]);
+            return;
+        }
+        QByteArray number;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (::poll(&ready, 1, 10000) > 0) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.isEmpty()) {
+            m_display = ':' + number;
+            m_running = true;
         }
     }
     ~Xvfb()
     {
-        m_server.terminate();
-        if (!m_server.waitForFinished(3000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
     }
 
     bool running() const { return m_running; }
     QByteArray display() const { return m_display; }
 
 private:
-    QProcess m_server;
+    pid_t m_pid = -1;
     QByteArray m_display;
     bool m_running = false;
 };

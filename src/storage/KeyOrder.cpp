@@ -1,0 +1,233 @@
+#include "KeyOrder.h"
+
+#include "ui/GridRows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A text key with sixteen of its bytes, from some depth on, held as two
+// big-endian numbers, so that sorting compares numbers in place and reads the
+// text itself only once per depth.
+struct TextKey
+{
+    std::uint64_t high;
+    std::uint64_t low;
+    std::uint32_t rest;   // bytes left from the depth on, at most 17 (17: more than 16)
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::int32_t row;
+};
+
+std::uint64_t bigEndian(const char *text, std::size_t length)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        value = (value << 8) | (i < length ? static_cast<unsigned char>(text[i]) : 0u);
+    return value;
+}
+
+void load(TextKey &key, const char *base, std::size_t depth)
+{
+    const std::size_t left = key.length > depth ? key.length - depth : 0;
+    const char *text = base + key.offset + depth;
+    key.high = bigEndian(text, left);
+    key.low = left > 8 ? bigEndian(text + 8, left - 8) : 0;
+    key.rest = std::uint32_t(std::min<std::size_t>(left, 17));
+}
+
+bool sameSixteen(const TextKey &a, const TextKey &b)
+{
+    return a.high == b.high && a.low == b.low && a.rest == b.rest;
+}
+
+// Sorts keys that agree on their first `depth` bytes, sixteen bytes at a
+// time; equal runs that go on past them are sorted at the next depth.
+// Marks where each run of equal keys starts.
+void sortTexts(std::vector<TextKey> &keys, const char *base, std::vector<std::int32_t> &starts)
+{
+    struct Range
+    {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Range> pending{{0, keys.size(), 0}};
+    std::vector<char> runStart(keys.size() + 1, 0);
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        runStart[range.begin] = 1;
+        for (std::size_t k = range.begin; k < range.end; ++k)
+            load(keys[k], base, range.depth);
+        std::sort(keys.begin() + std::ptrdiff_t(range.begin), keys.begin() + std::ptrdiff_t(range.end),
+                  [](const TextKey &a, const TextKey &b) {
+                      if (a.high != b.high)
+                          return a.high < b.high;
+                      if (a.low != b.low)
+                          return a.low < b.low;
+                      return a.rest < b.rest;
+                  });
+        for (std::size_t k = range.begin; k < range.end;) {
+            std::size_t e = k + 1;
+            while (e < range.end && sameSixteen(keys[k], keys[e]))
+                ++e;
+            runStart[k] = 1;
+            if (e - k > 1 && keys[k].rest > 16)
+                pending.push_back({k, e, range.depth + 16});
+            k = e;
+        }
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (runStart[k])
+            starts.push_back(std::int32_t(k));
+    }
+    starts.push_back(std::int32_t(keys.size()));
+}
+
+int compareTexts(const char *a, std::size_t la, const char *b, std::size_t lb)
+{
+    const int c = std::memcmp(a, b, std::min(la, lb));
+    if (c != 0)
+        return c;
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+std::size_t lastSlash(const char *text, std::size_t length)
+{
+    for (std::size_t i = length; i > 0; --i) {
+        if (text[i - 1] == '/')
+            return i - 1;
+    }
+    return std::string_view::npos;
+}
+
+template <typename Key, typename Less, typename Equal>
+KeyOrder ordered(std::vector<Key> &keys, Less less, Equal equal)
+{
+    std::sort(keys.begin(), keys.end(), less);
+    KeyOrder order;
+    order.rows.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || !equal(keys[k - 1], keys[k]))
+            order.starts.push_back(std::int32_t(k));
+        order.rows.push_back(keys[k].row);
+    }
+    order.starts.push_back(std::int32_t(keys.size()));
+    return order;
+}
+
+KeyOrder textOrder(const GridRows &grid, unsigned key)
+{
+    const std::size_t n = std::size_t(grid.rowCount());
+    std::string arena;
+    arena.reserve(n * 48);
+    std::vector<TextKey> keys(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::size_t start = arena.size();
+        grid.appendText0(int(r), arena);
+        std::size_t from = start, to = arena.size();
+        if (key != 0) {
+            while (from < to && static_cast<unsigned char>(arena[from]) <= 32)
+                ++from;
+            while (to > from && static_cast<unsigned char>(arena[to - 1]) <= 32)
+                --to;
+            const auto part = key == 2 ? KeyOrder::namePart(arena.data() + from, to - from)
+                : key == 3             ? KeyOrder::extensionPart(arena.data() + from, to - from)
+                                       : KeyOrder::folderPart(arena.data() + from, to - from);
+            // Keep just the part, so the arena stays small.
+            arena.erase(to);
+            arena.erase(start, from + part.first - start);
+            arena.resize(start + part.second);
+            from = start;
+            to = arena.size();
+        }
+        keys[r] = TextKey{0, 0, 0, std::uint32_t(from), std::uint32_t(to - from), std::int32_t(r)};
+    }
+    KeyOrder order;
+    sortTexts(keys, arena.data(), order.starts);
+    order.rows.reserve(n);
+    for (const TextKey &k : keys)
+        order.rows.push_back(k.row);
+    return order;
+}
+
+struct SizeKey
+{
+    std::int32_t group; // 0 spaces only, 1 a size, 2 other text
+    std::int32_t row;
+    std::int64_t value; // the number of spaces, the size, or the text's index
+};
+
+KeyOrder sizeOrder(const GridRows &grid)
+{
+    const std::size_t n = std::size_t(grid.rowCount());
+    std::vector<SizeKey> keys(n);
+    std::vector<QByteArray> texts;
+    for (std::size_t r = 0; r < n; ++r) {
+        const int row = int(r);
+        if (grid.hasSize(row)) {
+            keys[r] = SizeKey{1, row, grid.size(row)};
+            continue;
+        }
+        const QByteArray text = grid.cellBytes(1, row);
+        const QByteArray digits = text.trimmed();
+        if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; })) {
+            keys[r] = SizeKey{0, row, text.size()};
+        } else if (!digits.isEmpty() && digits.size() <= 18 && text.endsWith(digits)
+                   && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            keys[r] = SizeKey{1, row, digits.toLongLong()};
+        } else {
+            keys[r] = SizeKey{2, row, std::int64_t(texts.size())};
+            texts.push_back(text);
+        }
+    }
+    auto compare = [&](const SizeKey &a, const SizeKey &b) {
+        if (a.group != b.group)
+            return a.group < b.group ? -1 : 1;
+        if (a.group != 2)
+            return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+        const QByteArray &ta = texts[std::size_t(a.value)], &tb = texts[std::size_t(b.value)];
+        return compareTexts(ta.constData(), std::size_t(ta.size()), tb.constData(), std::size_t(tb.size()));
+    };
+    return ordered(
+        keys, [&](const SizeKey &a, const SizeKey &b) { return compare(a, b) < 0; },
+        [&](const SizeKey &a, const SizeKey &b) { return compare(a, b) == 0; });
+}
+
+} // namespace
+
+std::pair<std::size_t, std::size_t> KeyOrder::namePart(const char *text, std::size_t length)
+{
+    const std::size_t slash = lastSlash(text, length);
+    if (slash == std::string_view::npos)
+        return {0, length};
+    return {slash + 1, length - slash - 1};
+}
+
+std::pair<std::size_t, std::size_t> KeyOrder::extensionPart(const char *text, std::size_t length)
+{
+    const std::size_t slash = lastSlash(text, length);
+    for (std::size_t i = length; i > 0; --i) {
+        if (text[i - 1] == '.') {
+            if (slash != std::string_view::npos && i - 1 < slash)
+                break;
+            return {i - 1, length - (i - 1)};
+        }
+    }
+    return {0, 0};
+}
+
+std::pair<std::size_t, std::size_t> KeyOrder::folderPart(const char *text, std::size_t length)
+{
+    const std::size_t slash = lastSlash(text, length);
+    if (slash == std::string_view::npos)
+        return {0, 0};
+    return {0, slash + 1};
+}
+
+KeyOrder KeyOrder::of(const GridRows &grid, unsigned key)
+{
+    return key == 1 ? sizeOrder(grid) : textOrder(grid, key);
+}
