@@ -10,6 +10,7 @@
 #include "ui/ScreenScaling.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/WindowFrame.h"
+#include "sysinfo/TfmMem.h"
 
 #include <QApplication>
 #include <QCloseEvent>

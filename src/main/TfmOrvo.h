@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class BevelPanel;
 class Desktop;
 class FormActivation;
@@ -116,7 +118,7 @@ public:
     FontChoice fontDialogFont() const { return m_fontDialogFont; }
 
     FormActivation *activation() const { return m_activation; }
-    TfmMem *fmMem() const { return m_fmMem; }
+    TfmMem *fmMem() const { return m_fmMem.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -141,7 +143,8 @@ private:
     Platform &m_platform;
     Desktop &m_desktop;
     FormActivation *m_activation = nullptr;
-    TfmMem *m_fmMem = nullptr;
+    // A window of its own, not a child: the user brings either window to the front.
+    std::unique_ptr<TfmMem> m_fmMem;
     QSize m_outerSize = DesignOuterSize;
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;

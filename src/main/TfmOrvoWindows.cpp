@@ -10,10 +10,10 @@
 void TfmOrvo::PieGraf2Click()
 {
     if (!TasksWindowCreated) {
-        m_fmMem = new TfmMem(m_platform, this);
-        m_activation->addForm(m_fmMem);
-        connect(m_activation, &FormActivation::formActivated, m_fmMem, [this](QWidget *form) {
-            if (form == m_fmMem)
+        m_fmMem = std::make_unique<TfmMem>(m_platform);
+        m_activation->addForm(m_fmMem.get());
+        connect(m_activation, &FormActivation::formActivated, m_fmMem.get(), [this](QWidget *form) {
+            if (form == m_fmMem.get())
                 m_fmMem->FormActivate();
         });
         const QSize screen = m_desktop.screenSize();

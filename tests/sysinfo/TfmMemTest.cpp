@@ -73,7 +73,7 @@ TEST(TfmMem, OpenedFromTheMainWindowOnceAndActivatedFromIt)
     EXPECT_TRUE(first->isVisible());
     main.PieGraf2Click(); // a click on the memory gauge: the same window
     EXPECT_EQ(main.fmMem(), first);
-    EXPECT_EQ(main.findChildren<TfmMem *>().size(), 1);
+    EXPECT_TRUE(main.fmMem()->isWindow());
 
     // Moving to the tasks window rebuilds its list; moving back to the main
     // window runs the main window's activation.
