@@ -113,10 +113,6 @@ public:
     void SetDefault1Click();
     void Help1Click();
 
-    // The shared colour and font dialogs keep their last choice.
-    TColor colorDialogColor() const { return m_colorDialogColor; }
-    FontChoice fontDialogFont() const { return m_fontDialogFont; }
-
     FormActivation *activation() const { return m_activation; }
     TfmMem *fmMem() const { return m_fmMem.get(); }
 
@@ -146,6 +142,7 @@ private:
     // A window of its own, not a child: the user brings either window to the front.
     std::unique_ptr<TfmMem> m_fmMem;
     QSize m_outerSize = DesignOuterSize;
+    // The shared colour and font dialogs keep their last choice.
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;
     bool m_shown = false;

@@ -27,7 +27,6 @@ void GridRows::setRowCount(int rows)
         m_names.clear();
         m_folders.clear();
     }
-    ++m_generation;
 }
 
 void GridRows::setKind(Row &row, int column, Kind kind)
@@ -133,7 +132,6 @@ void GridRows::setCell(int column, int row, const QString &text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
         return;
-    ++m_generation;
     Row &r = m_rows[std::size_t(row)];
     const quint64 key = customKey(row, column);
     m_custom.remove(key);
@@ -173,7 +171,6 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
 {
     if (row < 0 || row >= rowCount())
         return;
-    ++m_generation;
     for (int column = 0; column < std::min(m_columns, 4); ++column)
         m_custom.remove(customKey(row, column));
     Row &r = m_rows[std::size_t(row)];
@@ -219,7 +216,6 @@ void GridRows::swapFirstColumns(int a, int b)
 {
     if (a == b)
         return;
-    ++m_generation;
     Row &ra = m_rows[std::size_t(a)];
     Row &rb = m_rows[std::size_t(b)];
     // Columns 0 and 1 and the file behind them move; columns 2 and 3 stay.
@@ -246,7 +242,6 @@ void GridRows::swapFirstColumns(int a, int b)
 
 void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
 {
-    ++m_generation;
     const std::vector<Row> before = m_rows;
     QHash<quint64, QString> moved;
     for (std::size_t p = 0; p < from.size() && p < m_rows.size(); ++p) {
@@ -278,13 +273,4 @@ void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
         }
     }
     m_custom.insert(moved);
-}
-
-std::size_t GridRows::bytesUsed() const
-{
-    std::size_t folders = 0;
-    for (const QByteArray &f : m_folders)
-        folders += std::size_t(f.capacity()) + sizeof(QByteArray);
-    return m_rows.capacity() * sizeof(Row) + std::size_t(m_names.capacity()) + folders
-        + std::size_t(m_custom.size()) * 64;
 }

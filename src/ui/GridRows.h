@@ -55,12 +55,6 @@ public:
     // what row from[p] held. Columns 2 and 3 stay.
     void arrangeFirstColumns(const std::vector<std::int32_t> &from);
 
-    // Bytes held per row, for the memory budget.
-    std::size_t bytesUsed() const;
-
-    // Counts changes, so that derived data (sort ranks) knows when it is stale.
-    std::uint64_t generation() const { return m_generation; }
-
     static QByteArray lowerAZ(QByteArray bytes);
     static QByteArray trimmedControls(const QByteArray &bytes);
 
@@ -89,7 +83,6 @@ private:
     QByteArray m_names;
     QList<QByteArray> m_folders;
     QHash<quint64, QString> m_custom; // texts set by hand, and every cell past column 3
-    std::uint64_t m_generation = 0;
 };
 
 // The decimal text of n, right-aligned in 12 characters; longer texts stay whole.

@@ -105,7 +105,7 @@ TEST(SpaceProbe, AHungDriveCostsTheBoundOnceAndThenAnswersAtOnce)
 TEST(SpaceProbe, SeveralHungDrivesShareOneDeadline)
 {
     HangingFilesystem fs;
-    SpaceProbe probe(fs.query(), 300ms);
+    SpaceProbe probe(fs.query(), 500ms);
     const auto start = std::chrono::steady_clock::now();
     const QList<DriveSpace> spaces = probe.spaces({"/hung1", "/fine", "/hung2", "/hung3", "/hung4"});
     const auto spent = std::chrono::steady_clock::now() - start;
@@ -113,7 +113,7 @@ TEST(SpaceProbe, SeveralHungDrivesShareOneDeadline)
     EXPECT_EQ(spaces[0].totalBytes, -1);
     EXPECT_EQ(spaces[1].totalBytes, 200);
     EXPECT_EQ(spaces[3].totalBytes, -1);
-    EXPECT_LT(spent, 4 * 300ms); // not once per hung drive
+    EXPECT_LT(spent, 1500ms); // one bound for all, not 4 x 500 ms
 }
 
 TEST(SpaceProbe, AnAnswerAfterTheHangIsSeenNextTime)
