@@ -121,6 +121,15 @@ TEST_F(TfmOrvoSettings, BankrollAndTheOtherWindowsHolders)
     EXPECT_EQ(saved.readText(QStringLiteral("Dir"), QStringLiteral("FontName"), {}), QStringLiteral("Tiny"));
     EXPECT_EQ(platform.settings.bytes().count("irsize"), 1); // written into the key as spelled
     EXPECT_EQ(saved.readInteger(QStringLiteral("Files"), QStringLiteral("FontSize"), -1), 10); // untouched
+
+    // A folder-list face of four characters loads but is never written back.
+    platform.settings.set({});
+    TfmOrvo &again = start();
+    again.DirWindowCreated = true;
+    again.Stored.DirFontName = QStringLiteral("Mono");
+    close();
+    EXPECT_FALSE(platform.settings.bytes().contains("Mono"));
+    EXPECT_TRUE(platform.settings.bytes().contains("[Dir]\nDirSize=8\n"));
 }
 
 TEST_F(TfmOrvoSettings, AnotherCopysKeysSurviveTheSave)
