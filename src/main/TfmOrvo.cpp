@@ -26,6 +26,22 @@ QFont pointFont(const QString &family, int points)
     return font;
 }
 
+// The two gauges of the main window share their place in the row and their bevels.
+TPieGraf *designGauge(QWidget *client, const char *name, int left, const QString &caption, TColor main,
+                      TColor slice)
+{
+    auto *gauge = new TPieGraf(client);
+    gauge->setObjectName(QString::fromLatin1(name));
+    gauge->setGeometry(left, 0, 100, 100);
+    gauge->setCaption(caption);
+    gauge->setBevelInner(BevelPanel::Bevel::Lowered);
+    gauge->setBevelOuter(BevelPanel::Bevel::Lowered);
+    gauge->setBevelWidth(2);
+    gauge->setMainColor(main);
+    gauge->setSliceColor(slice);
+    return gauge;
+}
+
 } // namespace
 
 TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
@@ -59,27 +75,11 @@ void TfmOrvo::createControls()
     client->setFont(pointFont(QStringLiteral("System"), 10));
     setCentralWidget(client);
 
-    PieGraf2 = new TPieGraf(client);
-    PieGraf2->setObjectName(QStringLiteral("PieGraf2"));
-    PieGraf2->setGeometry(8, 0, 100, 100);
-    PieGraf2->setCaption(QStringLiteral("Memory"));
-    PieGraf2->setBevelInner(BevelPanel::Bevel::Lowered);
-    PieGraf2->setBevelOuter(BevelPanel::Bevel::Lowered);
-    PieGraf2->setBevelWidth(2);
-    PieGraf2->setMainColor(TColors::Yellow);
-    PieGraf2->setSliceColor(TColors::Blue);
+    PieGraf2 = designGauge(client, "PieGraf2", 8, QStringLiteral("Memory"), TColors::Yellow, TColors::Blue);
     PieGraf2->setFont(pointFont(QStringLiteral("Ariel"), 6));
     PieGraf2->setFontColor(4194304);
 
-    PieGraf1 = new TPieGraf(client);
-    PieGraf1->setObjectName(QStringLiteral("PieGraf1"));
-    PieGraf1->setGeometry(112, 0, 100, 100);
-    PieGraf1->setCaption(QStringLiteral("Disk"));
-    PieGraf1->setBevelInner(BevelPanel::Bevel::Lowered);
-    PieGraf1->setBevelOuter(BevelPanel::Bevel::Lowered);
-    PieGraf1->setBevelWidth(2);
-    PieGraf1->setMainColor(8454016);
-    PieGraf1->setSliceColor(TColors::Red);
+    PieGraf1 = designGauge(client, "PieGraf1", 112, QStringLiteral("Disk"), 8454016, TColors::Red);
     QFont diskFont(QStringLiteral("Ariel"));
     diskFont.setPixelSize(11);
     PieGraf1->setFont(diskFont);

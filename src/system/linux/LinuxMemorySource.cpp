@@ -89,9 +89,11 @@ std::uint32_t LinuxMemorySource::memoryLoad(std::uint64_t total, std::uint64_t a
     return std::uint32_t(Numbers::roundHalfEven(used / double(total) * 100.0));
 }
 
-std::uint64_t LinuxMemorySource::addressSpace() const
+std::uint64_t LinuxMemorySource::addressSpace()
 {
-    std::uint64_t space = addressSpaceFromMaps(readAll(m_procRoot + "/self/maps"));
+    if (m_userSpace == 0)
+        m_userSpace = addressSpaceFromMaps(readAll(m_procRoot + "/self/maps"));
+    std::uint64_t space = m_userSpace;
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         space = std::min<std::uint64_t>(space, limit.rlim_cur);

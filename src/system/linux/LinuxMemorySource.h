@@ -27,7 +27,8 @@ public:
     static std::uint32_t memoryLoad(std::uint64_t total, std::uint64_t available);
 
 private:
-    std::uint64_t addressSpace() const;
+    std::uint64_t addressSpace();
 
     std::string m_procRoot;
+    std::uint64_t m_userSpace = 0; // from the mappings, read once: the stack never moves
 };
