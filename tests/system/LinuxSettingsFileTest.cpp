@@ -115,13 +115,20 @@ TEST(LinuxSettingsFile, WritesCreateTheFolderAndReplaceTheFile)
     EXPECT_EQ(slurp(path), QByteArray("fresh"));
 }
 
-TEST(LinuxSettingsFile, AReadOnlyFolderIsReportedAndTheFileStays)
+// A settings file that already holds a bankroll, in a folder of its own.
+class ExistingSettingsFile : public ::testing::Test
 {
+protected:
+    void SetUp() override { spit(path, "[Bet]\nTotal=900\n"); }
+
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("Orvo95.ini"));
-    spit(path, "[Bet]\nTotal=900\n");
-    LinuxSettingsFile file(path);
+    LinuxSettingsFile file{path};
     QString error;
+};
+
+TEST_F(ExistingSettingsFile, AReadOnlyFolderIsReportedAndTheFileStays)
+{
     {
         ReadOnlyFolder readOnly(home.path());
         if (!readOnly.ok())
@@ -132,13 +139,8 @@ TEST(LinuxSettingsFile, AReadOnlyFolderIsReportedAndTheFileStays)
     EXPECT_EQ(slurp(path), QByteArray("[Bet]\nTotal=900\n"));
 }
 
-TEST(LinuxSettingsFile, AFullDiskLeavesTheOldFile)
+TEST_F(ExistingSettingsFile, AFullDiskLeavesTheOldFile)
 {
-    QTemporaryDir home;
-    const QString path = home.filePath(QStringLiteral("Orvo95.ini"));
-    spit(path, "[Bet]\nTotal=900\n");
-    LinuxSettingsFile file(path);
-
     // A file size limit makes every write past 16 bytes fail as a full disk would.
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -146,7 +148,6 @@ TEST(LinuxSettingsFile, AFullDiskLeavesTheOldFile)
     rlimit small = saved;
     small.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &small);
-    QString error;
     const bool written = file.write(replaceWith(QByteArray(4096, 'x')), &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);

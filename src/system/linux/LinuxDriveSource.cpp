@@ -75,12 +75,17 @@ QHash<QByteArray, QString> LinuxDriveSource::readLabels(const std::string &label
 
 QList<Drive> LinuxDriveSource::drives()
 {
+    return table(true);
+}
+
+QList<Drive> LinuxDriveSource::table(bool withLabels)
+{
     const QList<MountTable::Mount> mounts =
         MountTable::userMounts(MountTable::parse(readAll(m_procRoot + "/self/mountinfo")));
     QHash<QByteArray, QString> labels;
-    const QHash<QByteArray, QString> byDevice = readLabels(m_labelDir);
+    const QHash<QByteArray, QString> byDevice = withLabels ? readLabels(m_labelDir) : QHash<QByteArray, QString>();
     for (const MountTable::Mount &mount : mounts) {
-        if (mount.source.startsWith("/dev/")) {
+        if (withLabels && mount.source.startsWith("/dev/")) {
             const QString label = byDevice.value(realPath(mount.source));
             if (!label.isEmpty())
                 labels.insert(mount.source, label);
@@ -96,7 +101,7 @@ DriveSpace LinuxDriveSource::space(char letter)
 
 QList<DriveSpace> LinuxDriveSource::spaces(const QList<char> &letters)
 {
-    const QList<Drive> table = drives();
+    const QList<Drive> table = this->table(false);
     QList<QByteArray> mountPoints;
     QList<qsizetype> asked; // index into mountPoints for each letter, -1 when unknown
     for (char letter : letters) {
@@ -135,5 +140,5 @@ char LinuxDriveSource::currentDrive()
 {
     char buffer[PATH_MAX];
     const QByteArray cwd = ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
-    return driveOfPath(drives(), cwd);
+    return driveOfPath(table(false), cwd);
 }

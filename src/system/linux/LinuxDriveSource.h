@@ -27,6 +27,10 @@ public:
     static QHash<QByteArray, QString> readLabels(const std::string &labelDir);
 
 private:
+    // The drive table; labels are read only when asked for, as only the
+    // drive list shows them.
+    QList<Drive> table(bool withLabels);
+
     std::string m_procRoot;
     std::string m_labelDir;
     QHash<QByteArray, char> m_letters;
