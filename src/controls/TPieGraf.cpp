@@ -2,6 +2,7 @@
 
 #include "controls/PieGeometry.h"
 #include "controls/PieGrafAccessible.h"
+#include "ui/FontFaces.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -12,9 +13,8 @@ TPieGraf::TPieGraf(QWidget *parent)
 {
     PieGrafAccessible::install();
     resize(100, 100);
-    QFont f(QStringLiteral("Ariel"));
-    f.setPixelSize(11);
-    setFont(f);
+    // Size -8: a text cell 8 points, 11 pixels, high.
+    setFont(FontFaces::withCellHeight(QFont(QStringLiteral("Ariel")), 11));
     setFontColor(TColors::White);
 }
 
@@ -65,12 +65,13 @@ void TPieGraf::setCaption(const QString &caption)
         m_caption = caption;
         PieGrafAccessible::nameChanged(this);
     }
-    invalidate();
+    m_pieOnly = false;
+    repaint();
 }
 
 void TPieGraf::invalidate()
 {
-    m_fullPaint = true;
+    m_pieOnly = false;
     update();
 }
 
@@ -83,7 +84,7 @@ bool TPieGraf::ensureCanvas()
     if (m_canvas.size() != pixels || m_canvas.devicePixelRatio() != ratio) {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_canvas.setDevicePixelRatio(ratio);
-        m_fullPaint = true;
+        m_painted = false;
     }
     return true;
 }
@@ -93,17 +94,17 @@ void TPieGraf::Paint()
     QPainter painter(&m_canvas);
     paintPanel(painter);
     drawPie(painter);
-    m_fullPaint = false;
 }
 
 void TPieGraf::DrawPie()
 {
-    if (!ensureCanvas() || m_fullPaint) {
-        update(); // the next paint draws everything anyway
+    // A hidden gauge has nothing on screen to draw over; showing it paints it whole.
+    if (!isVisible() || !ensureCanvas() || !m_painted)
         return;
-    }
     QPainter painter(&m_canvas);
     drawPie(painter);
+    painter.end();
+    m_pieOnly = true;
     update();
 }
 
@@ -163,8 +164,12 @@ void TPieGraf::paintEvent(QPaintEvent *)
 {
     if (!ensureCanvas())
         return;
-    if (m_fullPaint)
+    // Only what DrawPie left on the surface is shown as it is; any other
+    // redraw, the system's included, paints the whole control.
+    if (!m_pieOnly || !m_painted)
         Paint();
+    m_pieOnly = false;
+    m_painted = true;
     QPainter painter(this);
     painter.drawImage(0, 0, m_canvas);
 }
@@ -174,6 +179,12 @@ void TPieGraf::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         invalidate();
     BevelPanel::changeEvent(event);
+}
+
+void TPieGraf::hideEvent(QHideEvent *event)
+{
+    m_pieOnly = false;
+    BevelPanel::hideEvent(event);
 }
 
 void TPieGraf::resizeEvent(QResizeEvent *event)

@@ -8,9 +8,10 @@
 // `percent` in the main colour, growing clockwise from 12 o'clock, and the
 // rest in the slice colour, with the figure and the caption written over it.
 //
-// Like the panel it derives from it paints onto its own surface: a full paint
+// Like the panel it derives from it paints onto its own surface: every redraw
 // draws the panel and then the disc; a changed colour, percent or text switch
-// draws the disc alone over what is there, at once.
+// draws the disc alone over what is there, at once, so a text outside the
+// disc stays until the next full redraw.
 class TPieGraf : public BevelPanel
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void invalidate() override;
@@ -69,6 +71,7 @@ private:
     QString m_caption;
 
     QImage m_canvas;
-    bool m_fullPaint = true;
+    bool m_painted = false; // the surface holds a full paint
+    bool m_pieOnly = false; // the pending redraw only shows what DrawPie drew
     bool m_pressed = false;
 };

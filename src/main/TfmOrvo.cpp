@@ -80,9 +80,7 @@ void TfmOrvo::createControls()
     PieGraf2->setFontColor(4194304);
 
     PieGraf1 = designGauge(client, "PieGraf1", 112, QStringLiteral("Disk"), 8454016, TColors::Red);
-    QFont diskFont(QStringLiteral("Ariel"));
-    diskFont.setPixelSize(11);
-    PieGraf1->setFont(diskFont);
+    // The gauge's own font: "Ariel" in an 11-pixel cell.
     PieGraf1->setFontColor(TColors::Black);
 
     DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);

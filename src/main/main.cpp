@@ -2,6 +2,7 @@
 #include "main/TfmOrvo.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
+#include "ui/FontFaces.h"
 #include "ui/QtDesktop.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
     QApplication::setDesktopFileName(QStringLiteral("orvo97"));
+    FontFaces::install();
 
     LinuxPlatform platform;
     QtDesktop desktop;

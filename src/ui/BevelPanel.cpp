@@ -1,10 +1,15 @@
 #include "BevelPanel.h"
 
+#include "ui/BevelPanelAccessible.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 BevelPanel::BevelPanel(QWidget *parent)
     : QWidget(parent)
 {
+    BevelPanelAccessible::install();
     setAutoFillBackground(false);
 }
 
@@ -13,8 +18,22 @@ void BevelPanel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    BevelPanelAccessible::textChanged(this);
     invalidate();
+}
+
+QFont BevelPanel::textFont() const
+{
+    QFont shown = font();
+    const int room = innerRect().width();
+    if (m_text.isEmpty() || room <= 0 || QFontMetrics(shown).horizontalAdvance(m_text) <= room)
+        return shown;
+    for (int pixels = QFontInfo(shown).pixelSize() - 1; pixels > 1; --pixels) {
+        shown.setPixelSize(pixels);
+        if (QFontMetrics(shown).horizontalAdvance(m_text) <= room)
+            break;
+    }
+    return shown;
 }
 
 void BevelPanel::setBevelOuter(Bevel bevel)
@@ -100,7 +119,7 @@ void BevelPanel::paintPanel(QPainter &painter) const
     drawBevel(painter, r, m_bevelInner);
     painter.fillRect(r, color());
     if (!m_text.isEmpty()) {
-        painter.setFont(font());
+        painter.setFont(textFont());
         painter.setPen(fontColor());
         painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_text);
     }

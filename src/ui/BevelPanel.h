@@ -7,7 +7,8 @@
 class QPainter;
 
 // The bevelled panel the program's windows are built from: an outer bevel,
-// an inner bevel, a plain fill and a centred one-line caption.
+// an inner bevel, a plain fill and a centred one-line caption. Assistive
+// technology reads a panel with a caption as static text.
 class BevelPanel : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,11 @@ public:
 
     // The client rectangle left inside both bevels.
     QRect innerRect() const;
+
+    // The font the caption is drawn in: the panel's font, or a smaller size
+    // of it when the caption would not fit inside the bevels, so that a wide
+    // figure is never cut.
+    QFont textFont() const;
 
     // Draws bevels, fill and caption the way the panel paints itself.
     void paintPanel(QPainter &painter) const;

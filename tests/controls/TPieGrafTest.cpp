@@ -5,7 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QFontInfo>
 #include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -48,7 +50,9 @@ TEST(TPieGraf, DefaultsOfANewGauge)
     EXPECT_TRUE(gauge.showText());
     EXPECT_TRUE(gauge.caption().isEmpty());
     EXPECT_EQ(gauge.fontColor(), QColor(Qt::white));
-    EXPECT_EQ(gauge.font().pixelSize(), 11);
+    // Size -8: the text cell, not the letters, is 11 pixels high.
+    EXPECT_EQ(QFontMetrics(gauge.font()).height(), 11);
+    EXPECT_EQ(QFontInfo(gauge.font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST(TPieGraf, SharesAreDrawnClockwiseFromTwelve)
@@ -163,6 +167,52 @@ TEST(TPieGraf, HidingTheTextRedrawsTheDiscOverIt)
     const QPoint caption = PieGeometry::captionOrigin(100, 100, 6);
     for (int x = caption.x(); x < caption.x() + 20; ++x)
         EXPECT_NE(at(after, x, caption.y() + 5), QColor(Qt::black)) << x;
+}
+
+TEST(TPieGraf, TextOutsideTheDiscLastsUntilTheNextFullRedraw)
+{
+    // A long caption on a small gauge runs past the disc onto the panel.
+    Gauge g(60, 40, true);
+    g.widget.setCaption(QStringLiteral("Drive C and a long caption"));
+    g.widget.show();
+    // Pixels of the panel left of the disc, inside the bevel, in the caption's cell.
+    auto bare = [&g](const QImage &image) {
+        int n = 0;
+        for (int y = 28; y < 36; ++y)
+            for (int x = 1; x < 4; ++x)
+                n += at(image, x, y) == g.widget.color();
+        return n;
+    };
+    EXPECT_EQ(bare(render(g.widget)), 0);
+
+    // Switching the texts off draws the disc alone: the panel keeps the text...
+    g.widget.setShowText(false);
+    EXPECT_EQ(bare(render(g.widget)), 0);
+    // ...until the system redraws the gauge, which paints it whole.
+    g.widget.hide();
+    g.widget.show();
+    EXPECT_EQ(bare(render(g.widget)), 24);
+}
+
+TEST(TPieGraf, EveryCaptionWriteRepaintsAtOnce)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    TPieGraf gauge;
+    gauge.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+    gauge.installEventFilter(&counter);
+    gauge.setCaption(QStringLiteral("Memory"));
+    EXPECT_EQ(counter.paints, 1);
+    gauge.setCaption(QStringLiteral("Memory"));
+    EXPECT_EQ(counter.paints, 2);
 }
 
 TEST(TPieGraf, AccessibleNameValueAndDescription)

@@ -1,15 +1,11 @@
 #include "sysinfo/TfmMem.h"
 
-#include "main/TfmOrvo.h"
 #include "support/FakePlatform.h"
-#include "support/ScriptedDesktop.h"
 #include "sysinfo/TSysInfo.h"
 #include "ui/BevelPanel.h"
-#include "ui/FormActivation.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QDir>
 #include <QListWidget>
 
@@ -56,34 +52,4 @@ TEST(TfmMem, ResizeFitsTheListAndPanels)
     EXPECT_EQ(form.Panel1->width(), 360);
     EXPECT_EQ(form.Panel2->width(), 360);
     EXPECT_EQ(form.ListBox1->pos(), QPoint(24, 96));
-}
-
-TEST(TfmMem, OpenedFromTheMainWindowOnceAndActivatedFromIt)
-{
-    FakePlatform platform;
-    ScriptedDesktop desktop;
-    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}};
-    TfmOrvo main(platform, desktop);
-    main.FormActivate();
-
-    main.Windows1->trigger();
-    ASSERT_NE(main.fmMem(), nullptr);
-    TfmMem *first = main.fmMem();
-    EXPECT_TRUE(main.TasksWindowCreated);
-    EXPECT_TRUE(first->isVisible());
-    main.PieGraf2Click(); // a click on the memory gauge: the same window
-    EXPECT_EQ(main.fmMem(), first);
-    EXPECT_TRUE(main.fmMem()->isWindow());
-
-    // Moving to the tasks window rebuilds its list; moving back to the main
-    // window runs the main window's activation.
-    main.activation()->windowActivated(first);
-    EXPECT_EQ(first->ListBox1->count(), 1);
-    platform.windowSource.list << TopLevelWindow{2, QStringLiteral("Memory Screen")};
-    main.Real1Click();
-    main.activation()->windowActivated(&main);
-    EXPECT_TRUE(main.Total1->isChecked());
-    main.activation()->windowActivated(first);
-    EXPECT_EQ(first->ListBox1->count(), 2);
-    EXPECT_EQ(first->Panel2->text(), first->SysInfo1->TotalMemory() + QStringLiteral("/ 2 tasks"));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -41,11 +43,33 @@ TEST(BevelPanel, FrameCornersBelongToTheBottomRightColour)
     EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::gray));
 }
 
-TEST(BevelPanel, TextIsItsAccessibleName)
+TEST(BevelPanel, ACaptionedPanelIsStaticTextNamedByItsCaption)
 {
     BevelPanel panel;
-    panel.setText(QStringLiteral("Free Total Memory is 63 %"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&panel);
     ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Client); // an empty panel only fills
+    panel.setText(QStringLiteral("Free Total Memory is 63 %"));
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Free Total Memory is 63 %"));
+    panel.setText(QStringLiteral("Free Total Memory is 62 %"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Free Total Memory is 62 %"));
+}
+
+TEST(BevelPanel, ACaptionTooWideIsDrawnSmallerNeverCut)
+{
+    BevelPanel panel;
+    panel.resize(120, 30);
+    panel.setBevelOuter(BevelPanel::Bevel::Lowered);
+    panel.setBevelWidth(2);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(12);
+    panel.setFont(font);
+    panel.setText(QStringLiteral("Drive"));
+    EXPECT_EQ(panel.textFont(), panel.font());
+    panel.setText(QStringLiteral("4398046511104/4398046511104 Free/Total Bytes"));
+    const QFont shown = panel.textFont();
+    EXPECT_LT(QFontInfo(shown).pixelSize(), QFontInfo(font).pixelSize());
+    EXPECT_LE(QFontMetrics(shown).horizontalAdvance(panel.text()), panel.innerRect().width());
+    EXPECT_EQ(panel.font(), font); // the panel's own font is what it was
 }

@@ -1,4 +1,4 @@
-#include "main/TfmOrvo.h"
+#include "TfmOrvo.h"
 
 #include "controls/TPieGraf.h"
 #include "gauges/MemoryModes.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+
+// The faces the program's layouts name are Windows faces. They are mapped
+// once, at start, to faces with the same metrics, so that texts laid out for
+// them fit where they were meant to.
+namespace FontFaces {
+
+// "Arial", "Ariel", "MS Sans Serif" and "System" to Liberation Sans,
+// "Times New Roman" to Liberation Serif, "Courier New" to Liberation Mono,
+// DejaVu last.
+void install();
+
+// `font` at the largest pixel size whose text cell (ascent plus descent) is
+// at most `pixels` high: a Windows font height given as a cell height.
+QFont withCellHeight(QFont font, int pixels);
+
+} // namespace FontFaces
