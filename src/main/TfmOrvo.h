@@ -18,6 +18,7 @@ class QTimer;
 class TDriveComboBox;
 class TPieGraf;
 class TfmMem;
+struct DriveSpace;
 struct MemoryStatus;
 
 namespace MemoryModes {
@@ -126,6 +127,7 @@ private:
     void connectHandlers();
     void centreOnScreen();
 
+    DriveSpace driveSpace(int drive);
     MemoryStatus readMemory();
     void showMemoryReading(const MemoryModes::Reading &reading);
     void setPanelFontSize(int points);

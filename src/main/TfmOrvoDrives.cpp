@@ -16,17 +16,25 @@
 
 bool TfmOrvo::DriveIsReady(QChar letter)
 {
-    const QChar upper = letter.toUpper();
-    if (upper < u'A' || upper > u'Z')
+    // Only the 26 letters: "ı" or "ſ" would otherwise pass as I or S.
+    const char16_t c = letter.unicode();
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
         throw OrvoError(QStringLiteral("Not a valid drive ID"));
-    return m_platform.drives().space(char(upper.unicode())).totalBytes != -1;
+    return m_platform.drives().space(char(letter.toUpper().unicode())).totalBytes != -1;
+}
+
+DriveSpace TfmOrvo::driveSpace(int drive)
+{
+    DriveSource &drives = m_platform.drives();
+    // Drive number 0 is the drive of the current directory.
+    return drives.space(drive == 0 ? drives.currentDrive() : DriveSummary::letterOf(drive));
 }
 
 QString TfmOrvo::DriveSummaryText(int drive, int unit)
 {
     drive = DriveSummary::validDrive(drive);
     CurrentDrive = quint8(drive);
-    const DriveSpace space = m_platform.drives().space(DriveSummary::letterOf(drive));
+    const DriveSpace space = driveSpace(drive);
     const DriveSummary::Text summary = DriveSummary::text(drive, DriveSummary::validUnit(unit), space);
     setPanelFontSize(summary.fontSize);
     return summary.text;
@@ -34,7 +42,7 @@ QString TfmOrvo::DriveSummaryText(int drive, int unit)
 
 double TfmOrvo::DriveFreePercent(int drive)
 {
-    return DriveSummary::freePercent(m_platform.drives().space(DriveSummary::letterOf(drive)));
+    return DriveSummary::freePercent(driveSpace(drive));
 }
 
 void TfmOrvo::DriveComboBox1Change()

@@ -17,16 +17,30 @@ QSize QtDesktop::screenSize() const
     return screen ? screen->size() : QSize(640, 480);
 }
 
+namespace {
+
+// Texts are shown as they are: a path or a title with "<" in it is no markup.
+int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+} // namespace
+
 void QtDesktop::message(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
+    runBox(parent, QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+           QMessageBox::Ok);
 }
 
 Desktop::Answer QtDesktop::confirm(QWidget *parent, const QString &title, const QString &text)
 {
-    const auto button = QMessageBox::question(parent, title, text,
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                              QMessageBox::Yes);
+    const int button = runBox(parent, QMessageBox::Question, title, text,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     if (button == QMessageBox::No)
@@ -36,7 +50,8 @@ Desktop::Answer QtDesktop::confirm(QWidget *parent, const QString &title, const 
 
 void QtDesktop::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text + u'.');
+    runBox(parent, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text + u'.',
+           QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtDesktop::chooseColor(QWidget *parent, TColor &color)

@@ -109,7 +109,9 @@ TEST_F(TfmOrvoDrives, ReadinessAndSummaryRoutines)
     EXPECT_TRUE(w->DriveIsReady(u'D'));
     EXPECT_FALSE(w->DriveIsReady(u'a')); // A and B are never assigned
     EXPECT_FALSE(w->DriveIsReady(u'Q'));
-    for (QChar bad : {QChar(u'1'), QChar(u':'), QChar(u'\u00e9'), QChar(u'[')}) {
+    // Letters outside a-z whose capitals are in A-Z (dotless i, long s, Kelvin sign) are no drive.
+    for (QChar bad : {QChar(u'1'), QChar(u':'), QChar(u'\u00e9'), QChar(u'['), QChar(u'\u0131'),
+                      QChar(u'\u017f'), QChar(u'\u212a'), QChar(u'@')}) {
         try {
             w->DriveIsReady(bad);
             ADD_FAILURE() << "accepted " << int(bad.unicode());
@@ -125,6 +127,12 @@ TEST_F(TfmOrvoDrives, ReadinessAndSummaryRoutines)
     EXPECT_EQ(w->CurrentDrive, 1);
     EXPECT_DOUBLE_EQ(w->DriveFreePercent(4), 1572864.0 / 3145727.0 * 100.0);
     EXPECT_EQ(w->DriveFreePercent(1), 0.0);
+
+    // Drive 0 is the drive of the current directory.
+    platform.driveSource.current = 'D';
+    EXPECT_DOUBLE_EQ(w->DriveFreePercent(0), 1572864.0 / 3145727.0 * 100.0);
+    EXPECT_EQ(w->DriveSummaryText(0, 2), QStringLiteral("2 Free Mb / 2 Mb Total"));
+    EXPECT_EQ(w->CurrentDrive, 0);
 }
 
 // The real drive table over a mount table where drive D never answers.

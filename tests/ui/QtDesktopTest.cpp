@@ -1,0 +1,72 @@
+#include "ui/QtDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+struct SeenBox
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Runs `open`, which shows a real message box, and answers the box with
+// `answer` as soon as it is up, recording what it showed.
+SeenBox catchBox(const std::function<void()> &open, QMessageBox::StandardButton answer)
+{
+    SeenBox seen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        box->button(answer)->click();
+    });
+    open();
+    return seen;
+}
+
+} // namespace
+
+TEST(QtDesktop, RealMessageBoxes)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 63 %"));
+    QtDesktop desktop;
+    QWidget parent;
+
+    SeenBox seen = catchBox([&] { desktop.message(&parent, QStringLiteral("No Disk Available in Drive <A>")); },
+                            QMessageBox::Ok);
+    EXPECT_EQ(seen.title, QStringLiteral("Free Memory 63 %"));
+    EXPECT_EQ(seen.text, QStringLiteral("No Disk Available in Drive <A>"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+
+    seen = catchBox([&] { desktop.error(&parent, QStringLiteral("Not a valid drive ID")); }, QMessageBox::Ok);
+    EXPECT_EQ(seen.title, QStringLiteral("Free Memory 63 %"));
+    EXPECT_EQ(seen.text, QStringLiteral("Not a valid drive ID."));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    const struct { QMessageBox::StandardButton button; Desktop::Answer answer; } answers[] = {
+        {QMessageBox::Yes, Desktop::Answer::Yes},
+        {QMessageBox::No, Desktop::Answer::No},
+        {QMessageBox::Cancel, Desktop::Answer::Cancel},
+    };
+    for (const auto &a : answers) {
+        Desktop::Answer answer = Desktop::Answer::Yes;
+        seen = catchBox([&] { answer = desktop.confirm(&parent, QStringLiteral("Confirm"), QStringLiteral("Sure?")); },
+                        a.button);
+        EXPECT_EQ(answer, a.answer);
+        EXPECT_EQ(seen.title, QStringLiteral("Confirm"));
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+}
