@@ -50,51 +50,76 @@ QByteArray oneLine(const QString &value)
 
 std::optional<IniDocument> IniDocument::parse(const QByteArray &bytes)
 {
+    // Only a file that is not text at all is damaged; a hand-edited one is
+    // read the way Windows' own reader does, stray lines and all.
     if (bytes.contains('\0'))
         return std::nullopt;
     IniDocument doc;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() > 1 && lines.front().endsWith('\r'))
-        doc.m_eol = "\r\n";
-    if (lines.back().isEmpty())
-        lines.removeLast(); // the file's final line end
-    for (QByteArray raw : std::as_const(lines)) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QByteArray content = trimmed(raw);
-        if (content.isEmpty() || content.startsWith(';') || content.startsWith('#')) {
-            doc.m_sections.back().lines << Line{raw, {}, {}, false};
-        } else if (content.startsWith('[') && content.endsWith(']') && content.size() > 2) {
-            doc.m_sections << Section{trimmed(content.mid(1, content.size() - 2)), raw, {}};
-        } else {
-            const qsizetype equals = raw.indexOf('=');
-            if (equals < 0)
-                return std::nullopt;
-            const QByteArray name = trimmed(raw.left(equals));
-            if (name.isEmpty())
-                return std::nullopt;
-            doc.m_sections.back().lines << Line{raw, name, raw.mid(equals + 1), true};
+    static const QByteArray bom = "\xEF\xBB\xBF";
+    qsizetype at = 0;
+    if (bytes.startsWith(bom)) {
+        doc.m_bom = bom;
+        at = bom.size();
+    }
+    bool firstLine = true;
+    while (at < bytes.size()) {
+        Line line;
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        else
+            line.eol = "\n";
+        line.raw = bytes.mid(at, end - at);
+        at = end + 1;
+        if (line.raw.endsWith('\r')) {
+            line.raw.chop(1);
+            line.eol.prepend('\r');
         }
+        if (firstLine && !line.eol.isEmpty())
+            doc.m_eol = line.eol; // lines the program adds end like the file's first one
+        firstLine = false;
+
+        const QByteArray content = trimmed(line.raw);
+        if (content.startsWith('[') && content.endsWith(']') && content.size() > 2) {
+            doc.m_sections << Section{trimmed(content.mid(1, content.size() - 2)), line, true, {}};
+            continue;
+        }
+        const qsizetype equals = line.raw.indexOf('=');
+        if (!content.startsWith(';') && !content.startsWith('#') && equals >= 0) {
+            line.name = trimmed(line.raw.left(equals));
+            line.value = line.raw.mid(equals + 1);
+            line.isKey = !line.name.isEmpty();
+        }
+        doc.m_sections.back().lines << line;
     }
     return doc;
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = m_bom;
     for (const Section &section : m_sections) {
-        if (!section.header.isEmpty())
-            out += section.header + m_eol;
+        if (section.hasHeader)
+            out += section.header.raw + section.header.eol;
         for (const Line &line : section.lines)
-            out += line.raw + m_eol;
+            out += line.raw + line.eol;
     }
     return out;
+}
+
+IniDocument::Section *IniDocument::findSection(const QString &section)
+{
+    for (Section &s : m_sections) {
+        if (s.hasHeader && sameName(s.name, section))
+            return &s;
+    }
+    return nullptr;
 }
 
 const IniDocument::Line *IniDocument::findKey(const QString &section, const QString &key) const
 {
     for (const Section &s : m_sections) {
-        if (s.header.isEmpty() || !sameName(s.name, section))
+        if (!s.hasHeader || !sameName(s.name, section))
             continue;
         for (const Line &line : s.lines) {
             if (line.isKey && sameName(line.name, key))
@@ -107,6 +132,17 @@ const IniDocument::Line *IniDocument::findKey(const QString &section, const QStr
 IniDocument::Line *IniDocument::findKey(const QString &section, const QString &key)
 {
     return const_cast<Line *>(std::as_const(*this).findKey(section, key));
+}
+
+IniDocument::Line *IniDocument::lastLine()
+{
+    for (auto s = m_sections.rbegin(); s != m_sections.rend(); ++s) {
+        if (!s->lines.isEmpty())
+            return &s->lines.back();
+        if (s->hasHeader)
+            return &s->header;
+    }
+    return nullptr;
 }
 
 std::optional<QString> IniDocument::text(const QString &section, const QString &key) const
@@ -179,25 +215,25 @@ void IniDocument::writeText(const QString &section, const QString &key, const QS
 {
     const QByteArray bytes = oneLine(value);
     if (Line *line = findKey(section, key)) {
-        line->value = bytes;
-        line->raw = line->raw.left(line->raw.indexOf('=') + 1) + bytes;
+        // An unchanged value leaves the line as it was, spaces and all.
+        if (line->value != bytes) {
+            line->value = bytes;
+            line->raw = line->raw.left(line->raw.indexOf('=') + 1) + bytes;
+        }
         return;
     }
-    Section *target = nullptr;
-    for (Section &s : m_sections) {
-        if (!s.header.isEmpty() && sameName(s.name, section)) {
-            target = &s;
-            break;
-        }
-    }
+    // A file whose last line has no end gets one before anything follows it.
+    if (Line *last = lastLine(); last && last->eol.isEmpty())
+        last->eol = m_eol;
+    Section *target = findSection(section);
     if (!target) {
         // A blank line between sections, as people write them.
         Section &last = m_sections.back();
-        if (!(last.header.isEmpty() && last.lines.isEmpty())
+        if ((last.hasHeader || !last.lines.isEmpty())
             && !(!last.lines.isEmpty() && trimmed(last.lines.back().raw).isEmpty()))
-            last.lines << Line{};
+            last.lines << Line{{}, m_eol, {}, {}, false};
         const QByteArray name = section.toUtf8();
-        m_sections << Section{name, '[' + name + ']', {}};
+        m_sections << Section{name, Line{'[' + name + ']', m_eol, {}, {}, false}, true, {}};
         target = &m_sections.back();
     }
     // New keys go after the section's last key, before its trailing blank lines.
@@ -205,16 +241,16 @@ void IniDocument::writeText(const QString &section, const QString &key, const QS
     while (at > 0 && !target->lines[at - 1].isKey && trimmed(target->lines[at - 1].raw).isEmpty())
         --at;
     const QByteArray name = key.toUtf8();
-    target->lines.insert(at, Line{name + '=' + bytes, name, bytes, true});
+    target->lines.insert(at, Line{name + '=' + bytes, m_eol, name, bytes, true});
 }
 
 void IniDocument::eraseSection(const QString &section)
 {
-    m_sections.removeIf([&](const Section &s) { return !s.header.isEmpty() && sameName(s.name, section); });
+    m_sections.removeIf([&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
 }
 
 bool IniDocument::hasSection(const QString &section) const
 {
     return std::any_of(m_sections.begin(), m_sections.end(),
-                       [&](const Section &s) { return !s.header.isEmpty() && sameName(s.name, section); });
+                       [&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
 }

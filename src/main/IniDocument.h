@@ -8,14 +8,14 @@
 
 // The settings file's text: sections of "name=value" lines. Section and key
 // names match without regard to case, and the first spelling met is kept.
-// Every value is kept exactly as its bytes, so lines this program does not
-// write come back unchanged: comments, blank lines, unknown keys, edge spaces,
-// commas, semicolons, quotes, and bytes that are not text.
+// Every line is kept exactly as its bytes, its own line end included, so
+// lines this program does not write come back unchanged: a byte-order mark,
+// comments, blank lines, unknown keys, stray lines that are neither, edge
+// spaces, commas, semicolons, quotes, and bytes that are not text.
 class IniDocument
 {
 public:
-    // nullopt when the bytes are not such a file (a NUL byte, or a line that
-    // is neither blank, a comment, a [section] nor a name=value pair).
+    // nullopt when the bytes are not text at all (a NUL byte).
     static std::optional<IniDocument> parse(const QByteArray &bytes);
 
     QByteArray toBytes() const;
@@ -43,20 +43,25 @@ private:
     struct Line
     {
         QByteArray raw;   // the line as read, without its end
+        QByteArray eol;   // "\n", "\r\n", or nothing for a last line without one
         QByteArray name;  // key name for key lines, empty otherwise
         QByteArray value;
         bool isKey = false;
     };
     struct Section
     {
-        QByteArray name; // empty for the lines before the first header
-        QByteArray header;
+        QByteArray name;
+        Line header;
+        bool hasHeader = false; // false for the lines before the first header
         QList<Line> lines;
     };
 
+    Section *findSection(const QString &section);
     Line *findKey(const QString &section, const QString &key);
     const Line *findKey(const QString &section, const QString &key) const;
+    Line *lastLine();
 
     QList<Section> m_sections{Section{}};
+    QByteArray m_bom;
     QByteArray m_eol = "\n";
 };

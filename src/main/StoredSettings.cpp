@@ -23,6 +23,16 @@ bool fontSizeSaved(qint32 size)
     return size >= 7 && size <= 12;
 }
 
+// The first n characters, counting a character outside the basic plane
+// once: a cut never splits a surrogate pair.
+QString firstCharacters(const QString &text, int n)
+{
+    qsizetype at = 0;
+    for (int count = 0; at < text.size() && count < n; ++count)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
 } // namespace
 
 const QStringList &StoredSettings::sections()
@@ -37,7 +47,8 @@ void StoredSettings::load(const IniDocument &store)
         return store.readInteger(section, QString::fromLatin1(key), -1);
     };
     auto fontName = [&store](const QString &section) {
-        return store.readText(section, QStringLiteral("FontName"), QStringLiteral("Arial")).left(FontNameLength);
+        return firstCharacters(store.readText(section, QStringLiteral("FontName"), QStringLiteral("Arial")),
+                               FontNameLength);
     };
 
     loadedColors.Pie1Color = integer(Settings, "Pie1Color");

@@ -50,12 +50,34 @@ TEST(IniDocument, ValuesAreKeptExactly)
     EXPECT_EQ(doc.readText(QStringLiteral("Files"), QStringLiteral("FontName"), {}), QStringLiteral("Two Lines"));
 }
 
-TEST(IniDocument, WhatIsNotASettingsFile)
+TEST(IniDocument, OnlyAFileThatIsNotTextIsDamaged)
 {
-    for (const QByteArray &bytes : {QByteArray("[Bet]\nTotal=500\nBet", 20), QByteArray("PNG\0\x01\x02", 6),
-                                    QByteArray("[Bet]\n=500\n"), QByteArray("just some text\n")})
+    for (const QByteArray &bytes : {QByteArray("[Bet]\nTotal=500\nBet", 20), QByteArray("PNG\0\x01\x02", 6)})
         EXPECT_FALSE(IniDocument::parse(bytes).has_value()) << bytes.constData();
-    EXPECT_TRUE(IniDocument::parse("\n\n  \n[A]\n  ; comment\n").has_value());
+
+    // Hand-edited files load, their stray lines kept byte for byte and ignored.
+    const struct { QByteArray bytes; int total; } files[] = {
+        {"\xEF\xBB\xBF[Bet]\nTotal=700\n", 700},                  // a byte-order mark
+        {"[Bet]\njust some text\nTotal=700\n=500\n", 700},       // stray lines
+        {"[Bet]\r\nTotal=700\nBet=5\r\n; note\r", 700},            // mixed line ends
+        {"[Bet]\nTotal=700", 700},                                // no final line end
+        {"just some text\n", -1},
+    };
+    for (const auto &f : files) {
+        const IniDocument doc = parsed(f.bytes);
+        EXPECT_EQ(doc.toBytes(), f.bytes) << f.bytes.constData();
+        EXPECT_EQ(doc.readInteger(QStringLiteral("Bet"), QStringLiteral("Total"), -1), f.total);
+    }
+}
+
+TEST(IniDocument, WritingKeepsEveryOtherByte)
+{
+    IniDocument doc = parsed("\xEF\xBB\xBF[Bet]\r\nTotal=700\nstray\r\n[Other]\nKey = spaced \r\nLast=1");
+    doc.writeInteger(QStringLiteral("Bet"), QStringLiteral("Total"), 800);
+    doc.writeText(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral(" spaced "));
+    doc.writeInteger(QStringLiteral("Other"), QStringLiteral("New"), 2);
+    EXPECT_EQ(doc.toBytes(),
+              QByteArray("\xEF\xBB\xBF[Bet]\r\nTotal=800\nstray\r\n[Other]\nKey = spaced \r\nLast=1\r\nNew=2\r\n"));
 }
 
 TEST(IniDocument, IntegersAsTheProgramReadsThem)

@@ -76,6 +76,17 @@ TEST_F(TfmOrvoSettings, StoredValuesAndTheirLimits)
     }
 }
 
+TEST_F(TfmOrvoSettings, AFontNameIsCutAtTwentyCharactersNeverInsideOne)
+{
+    // The twentieth character lies outside the basic plane (two UTF-16 units).
+    const QByteArray nineteen(19, 'A');
+    platform.settings.set("[Disk1]\nFontName=" + nineteen + "\xF0\x9F\x98\x80Z\n");
+    TfmOrvo &w = start();
+    EXPECT_EQ(w.Stored.Disk1FontName, QString::fromUtf8(nineteen + "\xF0\x9F\x98\x80"));
+    close();
+    EXPECT_TRUE(platform.settings.bytes().contains("FontName=" + nineteen + "\xF0\x9F\x98\x80\n"));
+}
+
 TEST_F(TfmOrvoSettings, GaugeColoursComeBackButBlackIsNotSaved)
 {
     platform.settings.set("[Settings]\nPie1Color=123\nPie2Slice=0\n[Disk2]\nFontcolor=255\n");
@@ -195,7 +206,7 @@ TEST_F(TfmOrvoSettings, AFailedSaveIsReportedAndTheFileStays)
 
 TEST_F(TfmOrvoSettings, ADamagedFileLoadsAsDefaultsAndIsKeptAside)
 {
-    for (const QByteArray &damaged : {QByteArray("[Bet]\nTotal=900\n[Settings]\nPie1Co", 35),
+    for (const QByteArray &damaged : {QByteArray("[Bet]\nTotal=900\n[Settings]\nPie1Co", 34) /* with its NUL */,
                                       QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12)}) {
         platform.settings.set(damaged);
         TfmOrvo &w = start();
