@@ -15,6 +15,7 @@ public:
     {
         enum class State { Missing, Read, Unreadable } state = State::Missing;
         QByteArray bytes;
+        QString problem; // why it is unreadable
     };
 
     // What a write puts in place of the current contents.

@@ -65,9 +65,11 @@ TEST(TfmOrvoStatusText, EveryTextFitsThePanelAt640x480)
     for (const auto &c : cases) {
         c.show();
         const QString text = w.Panel1->text();
-        EXPECT_LE(QFontMetrics(w.Panel1->textFont()).horizontalAdvance(text), room) << c.what << ": " << text.toStdString();
-        if (c.designFont)
-            EXPECT_EQ(w.Panel1->textFont(), w.Panel1->font()) << c.what << ": " << text.toStdString();
+        const std::string shown = std::string(c.what) + ": " + text.toStdString();
+        EXPECT_LE(QFontMetrics(w.Panel1->textFont()).horizontalAdvance(text), room) << shown;
+        if (c.designFont) {
+            EXPECT_EQ(w.Panel1->textFont(), w.Panel1->font()) << shown;
+        }
     }
     EXPECT_TRUE(desktop.messages.isEmpty());
 }

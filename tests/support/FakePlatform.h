@@ -69,12 +69,12 @@ public:
         const Replacement replacement = change(contents);
         if (replacement.keepOldAside)
             backup = contents.bytes;
-        contents = Contents{Contents::State::Read, replacement.bytes};
+        contents = Contents{Contents::State::Read, replacement.bytes, {}};
         ++writes;
         return true;
     }
 
-    void set(const QByteArray &bytes) { contents = Contents{Contents::State::Read, bytes}; }
+    void set(const QByteArray &bytes) { contents = Contents{Contents::State::Read, bytes, {}}; }
     QByteArray bytes() const { return contents.bytes; }
 
     Contents contents;

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -81,11 +84,28 @@ private:
 
 } // namespace
 
-TEST(LinuxSettingsFile, FollowsXdgConfigHome)
+TEST(LinuxSettingsFile, TheFolderFollowsTheXdgRules)
 {
+    const QByteArray passwordHome = LinuxSettingsFile::configFolder(nullptr, nullptr);
+    ASSERT_TRUE(passwordHome.startsWith('/'));
+    ASSERT_TRUE(passwordHome.endsWith("/.config"));
+    const struct { const char *xdg, *home; QByteArray folder; } cases[] = {
+        {"/tmp/orvo-config", "/home/ada", "/tmp/orvo-config"},
+        {"/tmp/orvo-config//", "/home/ada", "/tmp/orvo-config"},
+        {"/tmp/caf\xe9", "/home/ada", "/tmp/caf\xe9"},   // not UTF-8: the same bytes
+        {"", "/home/ada", "/home/ada/.config"},
+        {"cfg", "/home/ada", "/home/ada/.config"},         // relative: ignored
+        {"~/cfg", "/home/ada/", "/home/ada/.config"},
+        {nullptr, nullptr, passwordHome},                 // no HOME: the password database
+        {nullptr, "", passwordHome},
+        {nullptr, "/", "/.config"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinuxSettingsFile::configFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "unset");
+
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/orvo-config-test");
-    EXPECT_EQ(LinuxSettingsFile::defaultPath(), QStringLiteral("/tmp/orvo-config-test/Orvo95.ini"));
+    EXPECT_EQ(LinuxSettingsFile::defaultPath(), QByteArray("/tmp/orvo-config-test/Orvo95.ini"));
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
@@ -93,7 +113,7 @@ TEST(LinuxSettingsFile, WritesCreateTheFolderAndReplaceTheFile)
 {
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("config/Orvo95.ini"));
-    LinuxSettingsFile file(path);
+    LinuxSettingsFile file(QFile::encodeName(path));
     EXPECT_EQ(file.read().state, SettingsFile::Contents::State::Missing);
 
     QString error;
@@ -123,7 +143,7 @@ protected:
 
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("Orvo95.ini"));
-    LinuxSettingsFile file{path};
+    LinuxSettingsFile file{QFile::encodeName(path)};
     QString error;
 };
 
@@ -158,18 +178,119 @@ TEST_F(ExistingSettingsFile, AFullDiskLeavesTheOldFile)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Orvo95.ini")});
 }
 
-TEST(LinuxSettingsFile, ALockHeldElsewhereIsNotWaitedOnForLong)
+TEST_F(ExistingSettingsFile, ALockHeldElsewhereIsNotWaitedOnForLong)
 {
-    QTemporaryDir home;
-    const QString path = home.filePath(QStringLiteral("Orvo95.ini"));
-    spit(path, "old");
-    QLockFile other(path + QStringLiteral(".lock"));
-    ASSERT_TRUE(other.lock());
-    LinuxSettingsFile file(path);
-    QString error;
+    // Another copy of the program holds the lock: a separate open file with flock.
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+    const int other = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
     EXPECT_FALSE(file.write(replaceWith("new"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("lock")));
-    EXPECT_EQ(slurp(path), QByteArray("old"));
-    other.unlock();
-    EXPECT_TRUE(file.write(replaceWith("new"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another program holds"))) << error.toStdString();
+    EXPECT_EQ(slurp(path), QByteArray("[Bet]\nTotal=900\n"));
+    ::close(other); // the holder ends: its lock goes with it, the file stays behind
+
+    EXPECT_TRUE(file.write(replaceWith("new"), &error)) << error.toStdString();
+    EXPECT_EQ(slurp(path), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+}
+
+TEST_F(ExistingSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced)
+{
+    QFile::remove(path);
+    const QByteArray fifo = QFile::encodeName(home.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder")));
+    for (const char *where : {"/dev/null", "/dev/zero", "fifo", "folder"}) {
+        const QString target = where[0] == '/' ? QString::fromLatin1(where) : home.filePath(QString::fromLatin1(where));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        // Neither blocks nor reads without end.
+        const SettingsFile::Contents contents = file.read();
+        EXPECT_EQ(contents.state, SettingsFile::Contents::State::Unreadable) << where;
+        EXPECT_FALSE(contents.problem.isEmpty());
+        EXPECT_FALSE(file.write(replaceWith("[Bet]\nTotal=500\n"), &error)) << where;
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target) << where;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(::stat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(ExistingSettingsFile, ALargeFileIsNeitherLoadedNorReplaced)
+{
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), LinuxSettingsFile::MaxSize + 1), 0);
+    EXPECT_EQ(file.read().state, SettingsFile::Contents::State::Unreadable);
+    EXPECT_FALSE(file.write(replaceWith("new"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
+    EXPECT_EQ(QFileInfo(path).size(), LinuxSettingsFile::MaxSize + 1);
+}
+
+TEST_F(ExistingSettingsFile, ALinkToTheUsersOwnFileIsWrittenThrough)
+{
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("dotfiles")));
+    const QString kept = home.filePath(QStringLiteral("dotfiles/Orvo95.ini"));
+    ASSERT_TRUE(QFile::rename(path, kept));
+    ASSERT_TRUE(QFile::link(QStringLiteral("dotfiles/Orvo95.ini"), path)); // relative, as people make them
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    EXPECT_EQ(file.read().bytes, QByteArray("[Bet]\nTotal=900\n"));
+    ASSERT_TRUE(file.write(replaceWith("[Bet]\nTotal=500\n"), &error)) << error.toStdString();
+    EXPECT_EQ(slurp(kept), QByteArray("[Bet]\nTotal=500\n"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QFile::permissions(kept), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                            | QFile::ReadGroup);
+}
+
+TEST_F(ExistingSettingsFile, SideFilesAreNeverFollowedThroughALink)
+{
+    const QString victim = home.filePath(QStringLiteral("victim"));
+    spit(victim, "precious");
+    ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".bak")));
+    ASSERT_TRUE(file.write(replaceWith("fresh", nullptr, true), &error)) << error.toStdString();
+    EXPECT_EQ(slurp(victim), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(path + QStringLiteral(".bak")).isSymLink());
+    EXPECT_EQ(slurp(path + QStringLiteral(".bak")), QByteArray("[Bet]\nTotal=900\n"));
+
+    // A lock file that is a link or a FIFO stops the save at once, touching nothing.
+    for (bool asLink : {true, false}) {
+        const QString lock = path + QStringLiteral(".lock");
+        QFile::remove(lock);
+        if (asLink)
+            ASSERT_TRUE(QFile::link(victim, lock));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        EXPECT_FALSE(file.write(replaceWith("new"), &error));
+        EXPECT_EQ(slurp(victim), QByteArray("precious"));
+        EXPECT_EQ(slurp(path), QByteArray("fresh"));
+    }
+}
+
+TEST_F(ExistingSettingsFile, AFailedFlushKeepsTheOldFile)
+{
+    LinuxSettingsFile failing(QFile::encodeName(path), [](int) {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_FALSE(failing.write(replaceWith("new"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot flush"))) << error.toStdString();
+    EXPECT_EQ(slurp(path), QByteArray("[Bet]\nTotal=900\n"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Orvo95.ini")});
+}
+
+TEST_F(ExistingSettingsFile, TheNextSaveRemovesTemporaryFilesAKillLeft)
+{
+    spit(path + QStringLiteral(".Ab3dE9"), "left by a kill at the rename");
+    spit(path + QStringLiteral(".bak.Zz0000"), "left while keeping a damaged file aside");
+    spit(path + QStringLiteral(".mine"), "the user's");
+    const QString other = home.filePath(QStringLiteral("other"));
+    spit(other, "not ours to remove");
+    ASSERT_TRUE(QFile::link(other, path + QStringLiteral(".Qw1234")));
+    ASSERT_TRUE(file.write(replaceWith("new"), &error)) << error.toStdString();
+    QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Orvo95.ini", "Orvo95.ini.Qw1234", "Orvo95.ini.mine", "other"}));
 }

@@ -1,86 +1,111 @@
 #include "LinuxSettingsFile.h"
 
-#include <QDir>
+#include "system/linux/FileLock.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
-bool saveAtomically(const QString &path, const QByteArray &bytes, QString *error)
+SettingsFile::Contents contentsOf(const SafeFile::ReadResult &read)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
+    using State = SettingsFile::Contents::State;
+    switch (read.state) {
+    case SafeFile::ReadResult::State::Missing:
+        return {State::Missing, {}, {}};
+    case SafeFile::ReadResult::State::Read:
+        return {State::Read, read.bytes, {}};
+    default:
+        return {State::Unreadable, {}, read.problem};
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+}
+
+QByteArray passwordHome()
+{
+    const passwd *entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
+}
+
+QByteArray withoutTrailingSlashes(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
 }
 
 } // namespace
 
-LinuxSettingsFile::LinuxSettingsFile(QString path)
+LinuxSettingsFile::LinuxSettingsFile(QByteArray path, SafeFile::Sync sync)
     : m_path(std::move(path))
+    , m_sync(std::move(sync))
 {
 }
 
-QString LinuxSettingsFile::defaultPath()
+QByteArray LinuxSettingsFile::configFolder(const char *xdgConfigHome, const char *home)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Orvo95.ini");
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    if (xdgConfigHome && xdgConfigHome[0] == '/')
+        return withoutTrailingSlashes(xdgConfigHome);
+    QByteArray folder = home && home[0] == '/' ? QByteArray(home) : passwordHome();
+    if (!folder.startsWith('/'))
+        return {};
+    folder = withoutTrailingSlashes(folder);
+    return (folder == "/" ? QByteArray() : folder) + "/.config";
+}
+
+QByteArray LinuxSettingsFile::defaultPath()
+{
+    const QByteArray folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return folder.isEmpty() ? QByteArray() : folder + "/Orvo95.ini";
+}
+
+QString LinuxSettingsFile::path() const
+{
+    return m_path.isEmpty() ? QStringLiteral("the configuration folder") : QFile::decodeName(m_path);
 }
 
 SettingsFile::Contents LinuxSettingsFile::read()
 {
-    Contents contents;
-    QFile file(m_path);
-    if (!file.exists())
-        return contents;
-    if (!file.open(QIODevice::ReadOnly)) {
-        contents.state = Contents::State::Unreadable;
-        return contents;
-    }
-    contents.bytes = file.readAll();
-    contents.state = file.error() == QFileDevice::NoError ? Contents::State::Read : Contents::State::Unreadable;
-    return contents;
+    if (m_path.isEmpty())
+        return {};
+    return contentsOf(SafeFile::read(m_path, MaxSize));
 }
 
 bool LinuxSettingsFile::write(const Change &change, QString *error)
 {
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+    if (m_path.isEmpty()) {
+        *error = QStringLiteral("there is no home folder and XDG_CONFIG_HOME is not set");
         return false;
     }
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(2000)) {
-        *error = lock.error() == QLockFile::LockFailedError
-            ? QStringLiteral("another program holds %1.lock").arg(m_path)
-            : QStringLiteral("cannot create %1.lock").arg(m_path);
+    // A link to the user's own file (a dotfiles folder) is written through.
+    const std::optional<QByteArray> target = SafeFile::followLinks(m_path);
+    if (!target) {
+        *error = QStringLiteral("%1 is a loop of links").arg(path());
         return false;
     }
+    if (!SafeFile::makeFolders(SafeFile::folderOf(m_path), error))
+        return false;
+    FileLock lock(m_path + ".lock");
+    if (!lock.tryLock(std::chrono::milliseconds(2000), error))
+        return false;
+    SafeFile::removeStaleTemporaries(*target);
+    SafeFile::removeStaleTemporaries(*target + ".bak");
 
-    const Contents current = read();
-    if (current.state == Contents::State::Unreadable) {
+    const SafeFile::ReadResult current = SafeFile::read(*target, MaxSize);
+    if (current.state == SafeFile::ReadResult::State::Unreadable) {
         // Replacing a file we cannot read would lose it.
-        *error = QStringLiteral("cannot read %1").arg(m_path);
+        *error = QStringLiteral("%1 is kept as it is: %2").arg(QFile::decodeName(*target), current.problem);
         return false;
     }
-    const Replacement replacement = change(current);
-    if (replacement.keepOldAside && current.state == Contents::State::Read
-        && !saveAtomically(m_path + QStringLiteral(".bak"), current.bytes, error))
+    const Replacement replacement = change(contentsOf(current));
+    const bool exists = current.state == SafeFile::ReadResult::State::Read;
+    const mode_t mode = exists ? current.mode : 0600;
+    if (replacement.keepOldAside && exists
+        && !SafeFile::replace(*target + ".bak", current.bytes, mode, m_sync, error))
         return false;
-    return saveAtomically(m_path, replacement.bytes, error);
+    return SafeFile::replace(*target, replacement.bytes, mode, m_sync, error);
 }

@@ -1,24 +1,36 @@
 #pragma once
 
 #include "system/SettingsFile.h"
+#include "system/linux/SafeFile.h"
 
-// The settings file in the user's configuration folder. A write takes a lock
-// file beside it (waiting at most two seconds; a lock left by a dead process
-// is taken over), reads the file as it is then, and replaces it through a
-// temporary file and a rename, so a crash, a kill or a full disk leaves the
-// old file or the new one, never a mix.
+// The settings file in the user's configuration folder, named by its bytes.
+//
+// It is read only when it is, or its link leads to, a regular file of at
+// most MaxSize bytes, and the read never blocks; anything else counts as
+// unreadable and is never replaced. A write takes a lock beside the file
+// (waiting at most two seconds), reads the file as it is then, and replaces
+// it through a flushed temporary file and a rename, so a crash, a kill or a
+// full disk leaves the old file or the new one, never a mix. The program's
+// own side files (lock, backup, temporary) are made fresh, never followed
+// through a link.
 class LinuxSettingsFile : public SettingsFile
 {
 public:
-    explicit LinuxSettingsFile(QString path);
+    static constexpr qint64 MaxSize = 16 * 1024 * 1024;
 
-    // $XDG_CONFIG_HOME/Orvo95.ini, or ~/.config/Orvo95.ini.
-    static QString defaultPath();
+    explicit LinuxSettingsFile(QByteArray path, SafeFile::Sync sync = {});
 
-    QString path() const override { return m_path; }
+    // $XDG_CONFIG_HOME/Orvo95.ini when that is an absolute path, else
+    // ~/.config/Orvo95.ini, the home folder taken from the password database
+    // when HOME is unset; empty when there is no home folder at all.
+    static QByteArray defaultPath();
+    static QByteArray configFolder(const char *xdgConfigHome, const char *home);
+
+    QString path() const override;
     Contents read() override;
     bool write(const Change &change, QString *error) override;
 
 private:
-    QString m_path;
+    QByteArray m_path;
+    SafeFile::Sync m_sync;
 };
