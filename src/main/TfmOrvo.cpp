@@ -221,11 +221,24 @@ void TfmOrvo::setPanelFontSize(int points)
 
 void TfmOrvo::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
     QMainWindow::closeEvent(event);
     // The secondary windows end with the main window.
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void TfmOrvo::quitRequested()
+{
+    if (m_closed)
+        return;
+    close();
+    // Every loop ends, a message box's too; quit() alone would do nothing
+    // before the main loop runs.
+    QCoreApplication::exit(0);
 }
 
 void TfmOrvo::FormClose()

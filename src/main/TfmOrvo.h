@@ -114,6 +114,11 @@ public:
     void SetDefault1Click();
     void Help1Click();
 
+    // A request to end the program (a logout, a kill): the window closes,
+    // saving the settings once, and every event loop ends, whatever is open.
+    void quitRequested();
+    bool closed() const { return m_closed; }
+
     FormActivation *activation() const { return m_activation; }
     TfmMem *fmMem() const { return m_fmMem.get(); }
 
@@ -148,4 +153,5 @@ private:
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;
     bool m_shown = false;
+    bool m_closed = false;
 };

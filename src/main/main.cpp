@@ -19,7 +19,6 @@ int main(int argc, char *argv[])
     QtDesktop desktop;
     TfmOrvo fmOrvo(platform, desktop);
     QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &QWidget::close);
-    fmOrvo.show();
-    return app.exec();
+    QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
+    return OrvoApp::exec(fmOrvo);
 }

@@ -5,6 +5,8 @@
 void ScriptedDesktop::message(QWidget *, const QString &text)
 {
     messages << text;
+    if (whileMessageShown)
+        whileMessageShown();
 }
 
 Desktop::Answer ScriptedDesktop::confirm(QWidget *, const QString &title, const QString &text)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // A desktop whose dialogs answer from a script and record what they were asked.
@@ -24,6 +25,9 @@ public:
     void showModal(QWidget *window) override;
 
     QSize screen{640, 480};
+
+    // Runs while a message box would be up, as a real box's event loop runs.
+    std::function<void()> whileMessageShown;
 
     std::deque<Answer> confirmAnswers;
     std::deque<std::optional<TColor>> colorAnswers;
