@@ -1,7 +1,5 @@
 #include "OrvoApp.h"
 
-#include "main/TfmOrvo.h"
-
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -22,14 +20,6 @@ void setTitle(const QString &title)
         window->setTitle(own + u' ');
         window->setTitle(own);
     }
-}
-
-int exec(TfmOrvo &fmOrvo)
-{
-    fmOrvo.show();
-    if (fmOrvo.closed())
-        return 0;
-    return QApplication::exec();
 }
 
 QString helpFile()

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class TfmOrvo;
-
 // Application-wide facts set by the program entry.
 namespace OrvoApp {
 
@@ -14,10 +12,6 @@ inline const QString Title = QStringLiteral("Orvo 97 for Windows 95");
 // own title. Qt adds it only when a window's title is set, so the open
 // windows are told again.
 void setTitle(const QString &title);
-
-// Shows the main window and runs the program until it ends; returns at once
-// when the program was asked to end while the window was first shown.
-int exec(TfmOrvo &fmOrvo);
 
 // The help document: beside the executable's data folder, both when installed
 // (bin/ and share/orvo97/) and in the build tree, which mirrors that layout.

@@ -183,10 +183,11 @@ void TfmOrvo::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // The drive selector has announced its initial drive by now.
     centreOnScreen();
-    // The first showing activates the window; the handler runs once it is up.
-    QTimer::singleShot(0, this, &TfmOrvo::FormActivate);
+    // The window becomes active once the drive selector's first announcement,
+    // which it makes as soon as it is up, has been handled, after any
+    // message box that opened.
+    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TfmOrvo::FormActivate, Qt::SingleShotConnection);
 }
 
 void TfmOrvo::centreOnScreen()
@@ -198,6 +199,8 @@ void TfmOrvo::centreOnScreen()
 
 void TfmOrvo::FormActivate()
 {
+    if (m_closed)
+        return; // queued before the program was asked to end
     setWindowTitle(QStringLiteral("Orvo 97 v%1").arg(Version));
     setPanelFontSize(12);
     CurrentDrive = quint8(DriveComboBox1->drive().toUpper().unicode() - u'A' + 1);

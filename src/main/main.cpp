@@ -20,5 +20,6 @@ int main(int argc, char *argv[])
     TfmOrvo fmOrvo(platform, desktop);
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
-    return OrvoApp::exec(fmOrvo);
+    fmOrvo.show();
+    return app.exec();
 }

@@ -1,18 +1,7 @@
 #include "TWindowsList.h"
 
 #include "system/WindowSource.h"
-
-namespace {
-
-// Characters a title must not pass on: controls, and the bidirectional
-// embeddings, overrides and isolates that could make a title read backwards.
-bool unsafe(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e)
-        || (c >= 0x2066 && c <= 0x2069);
-}
-
-} // namespace
+#include "ui/DisplayText.h"
 
 TWindowsList::TWindowsList(WindowSource &source, QObject *owner)
     : QObject(owner)
@@ -22,15 +11,12 @@ TWindowsList::TWindowsList(WindowSource &source, QObject *owner)
 
 QString TWindowsList::cleanTitle(const QString &title)
 {
-    QString clean;
-    int characters = 0;
-    for (char32_t c : title.toUcs4()) {
-        if (characters++ == TitleLength)
-            break;
-        if (!unsafe(c))
-            clean += QString::fromUcs4(&c, 1);
-    }
-    return clean;
+    // The first 254 characters, counting one outside the basic plane once.
+    const QList<uint> characters = title.toUcs4();
+    const QString cut = characters.size() <= TitleLength
+        ? title
+        : QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), TitleLength);
+    return DisplayText::plain(cut);
 }
 
 void TWindowsList::RefreshList()
@@ -42,7 +28,7 @@ void TWindowsList::RefreshList()
 
 void TWindowsList::AddWindow(std::uint64_t handle, const QString &title)
 {
-    const QString text = cleanTitle(title);
-    if (!text.isEmpty() || m_acceptEmptyNames)
-        m_list.append(Entry{text, TWindowInfo{handle}});
+    // A title of control characters alone is still a title.
+    if (!title.isEmpty() || m_acceptEmptyNames)
+        m_list.append(Entry{cleanTitle(title), TWindowInfo{handle}});
 }

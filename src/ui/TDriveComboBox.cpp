@@ -1,6 +1,7 @@
 #include "TDriveComboBox.h"
 
 #include "system/DriveSource.h"
+#include "ui/DisplayText.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
@@ -24,7 +25,7 @@ QString TDriveComboBox::driveText(const Drive &drive)
         + QString::fromLocal8Bit(drive.mountPoint);
     if (!drive.label.isEmpty())
         text += QStringLiteral(" [%1]").arg(drive.label);
-    return text;
+    return DisplayText::plain(text);
 }
 
 QChar TDriveComboBox::drive() const
@@ -80,5 +81,7 @@ void TDriveComboBox::showEvent(QShowEvent *event)
     if (m_announced)
         return;
     m_announced = true;
-    announce();
+    // Once the window is up: a handler that opens a message box must not
+    // run its loop in the middle of the window's showing.
+    QMetaObject::invokeMethod(this, &TDriveComboBox::announce, Qt::QueuedConnection);
 }

@@ -8,7 +8,8 @@ class DriveSource;
 
 // The drive selector: lists the drives as "c: /" plus the label where there
 // is one, starts on the drive of the current directory, reports its letter
-// and announces every change, the first one when it is first shown. The list
+// and announces every change, the first one as soon as it has been first
+// shown (the event loop delivers it, before anything queued later). The list
 // is read again each time it is opened, so drives mounted meanwhile appear.
 class TDriveComboBox : public QComboBox
 {

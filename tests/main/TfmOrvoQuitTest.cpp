@@ -1,20 +1,19 @@
 #include "main/TfmOrvo.h"
 
-#include "main/OrvoApp.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "system/linux/QuitSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <csignal>
 
-// A logout while the start-up "No Disk Available" box is up, before the main
-// loop runs: the program saves once and ends.
+// A logout while the start-up "No Disk Available" box is up: the program
+// saves once and ends, the box's loop and the main loop with it.
 TEST(TfmOrvoQuit, ATerminationRequestDuringStartUpEndsTheProgramOnce)
 {
     FakePlatform platform;
@@ -39,7 +38,9 @@ TEST(TfmOrvoQuit, ATerminationRequestDuringStartUpEndsTheProgramOnce)
     hung.setSingleShot(true);
     QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     hung.start(5000);
-    EXPECT_EQ(OrvoApp::exec(fmOrvo), 0);
+    fmOrvo.show();
+    EXPECT_TRUE(desktop.messages.isEmpty()); // the box comes once the window is up
+    EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("No Disk Available in Drive C")});
     EXPECT_EQ(platform.settings.writes, 1);

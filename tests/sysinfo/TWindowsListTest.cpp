@@ -32,6 +32,12 @@ TEST(TWindowsList, CollectsInStackingOrderWithTheEmptyNameRule)
     EXPECT_EQ(texts(list), (QStringList{"Editor", "Editor", "Orvo 97 v2"}));
     EXPECT_EQ(list.TheWindowsList()[1].info.Handle, 13u);
 
+    // A title of control characters alone is still a title: the window stays listed.
+    source.list = {{15, QStringLiteral("\t\n")}};
+    list.RefreshList();
+    ASSERT_EQ(list.TheWindowsList().size(), 1);
+    EXPECT_EQ(list.TheWindowsList()[0].info.Handle, 15u);
+
     source.list.clear();
     list.RefreshList();
     EXPECT_TRUE(list.TheWindowsList().isEmpty());

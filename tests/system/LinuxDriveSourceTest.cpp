@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -72,16 +76,66 @@ TEST(LinuxDriveSource, TheCurrentDirectorysDrive)
     EXPECT_EQ(LinuxDriveSource().currentDrive(), 'C'); // the build tree is on this machine's root
 }
 
-TEST(LinuxDriveSource, LabelsFromUdevLinks)
+// A /proc of our own: self/mountinfo as the test writes it.
+class FakeProc
 {
+public:
+    FakeProc() { QDir().mkpath(dir.filePath(QStringLiteral("self"))); }
+    void mountinfo(const QByteArray &text)
+    {
+        QFile file(dir.filePath(QStringLiteral("self/mountinfo")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    std::string root() const { return dir.path().toStdString(); }
+    std::string labels() const { return dir.filePath(QStringLiteral("by-label")).toStdString(); }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("by-label"))));
-    QFile device(dir.filePath(QStringLiteral("sdb1")));
-    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(QFile::link(QStringLiteral("../sdb1"), dir.filePath(QStringLiteral("by-label/MY\\x20STICK"))));
-    const auto labels = LinuxDriveSource::readLabels(dir.filePath(QStringLiteral("by-label")).toStdString());
-    EXPECT_EQ(labels.value(QFileInfo(device).canonicalFilePath().toUtf8()), QStringLiteral("MY STICK"));
+};
+
+TEST(LinuxDriveSource, LabelsFromUdevLinksByDeviceNumberNeverByMountSource)
+{
+    FakeProc proc;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(proc.labels())));
+    const QByteArray node = QFile::encodeName(proc.dir.filePath(QStringLiteral("sdb1")));
+    if (::mknod(node.constData(), S_IFBLK | 0600, makedev(8, 17)) != 0)
+        GTEST_SKIP() << "cannot make a block device node here";
+    ASSERT_TRUE(QFile::link(QStringLiteral("../sdb1"), proc.dir.filePath(QStringLiteral("by-label/MY\\x20STICK"))));
+    // A source path that leads through other mounts is never looked at.
+    proc.mountinfo("1 0 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                   "2 1 8:17 / /media/stick rw - vfat /dev/../mnt/hung/share/x rw\n");
+    LinuxDriveSource source(proc.root(), proc.labels());
+    const QList<Drive> drives = source.drives();
+    ASSERT_EQ(drives.size(), 2);
+    EXPECT_EQ(drives[1].label, QStringLiteral("MY STICK"));
+    EXPECT_TRUE(drives[0].label.isEmpty());
     EXPECT_TRUE(LinuxDriveSource::readLabels("/nonexistent").isEmpty());
+}
+
+TEST(LinuxDriveSource, OneUserActionReadsTheTableAndEachSizeOnce)
+{
+    FakeProc proc;
+    proc.mountinfo("1 0 8:2 / / rw - ext4 /dev/sda2 rw\n");
+    std::atomic<int> queries = 0;
+    LinuxDriveSource source(proc.root(), proc.labels(), [&queries](const QByteArray &) {
+        ++queries;
+        return DriveSpace{100, 200};
+    });
+    EXPECT_EQ(source.drives().size(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(source.space('C').totalBytes, 200);
+    EXPECT_EQ(source.currentDrive(), 'C');
+    EXPECT_EQ(queries, 1);
+
+    // A mount that appears meanwhile shows at the next action, not in the middle of this one.
+    proc.mountinfo("1 0 8:2 / / rw - ext4 /dev/sda2 rw\n2 1 8:3 / /home rw - ext4 /dev/sda3 rw\n");
+    EXPECT_EQ(source.drives().size(), 1);
+    QEventLoop idle; // the event loop waits: the action is over
+    QTimer::singleShot(10, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(source.drives().size(), 2);
+    EXPECT_EQ(source.spaces({'C', 'D', 'C', 'Q'}).size(), 4);
+    EXPECT_EQ(queries, 3);
 }
 
 TEST(SpaceProbe, AHungDriveCostsTheBoundOnceAndThenAnswersAtOnce)

@@ -72,7 +72,7 @@ TEST(MountTable, RootIsDriveCWhateverItsType)
 TEST(MountTable, LettersInTableOrderAndStableWhileMountsComeAndGo)
 {
     QHash<QByteArray, char> letters;
-    const QHash<QByteArray, QString> labels{{"/dev/sdb1", QStringLiteral("MY STICK")}};
+    const QHash<QByteArray, QString> labels{{"8:17", QStringLiteral("MY STICK")}}; // by device number
     auto drives = MountTable::assignLetters(MountTable::userMounts(MountTable::parse(Desktop)), letters, labels);
     QByteArray seen;
     for (const Drive &d : drives)

@@ -17,15 +17,28 @@ TEST(TDriveComboBox, ListsDrivesAndStartsOnTheCurrentOne)
     EXPECT_EQ(box.drive(), QChar(u'd'));
 }
 
+TEST(TDriveComboBox, MountPointsAndLabelsShowWithoutControlsOrOverrides)
+{
+    FakeDriveSource source;
+    source.add('E', "/media/a\tb\nc", 1, 2, QString::fromUtf8("stick\xE2\x80\xAEgpj.exe"));
+    source.add('F', "/media/caf\xc3\xa9 \xe2\x81\xa6x", 1, 2);
+    TDriveComboBox box(source);
+    EXPECT_EQ(box.itemText(2), QStringLiteral("e: /media/abc [stickgpj.exe]"));
+    EXPECT_EQ(box.itemText(3), QString::fromUtf8("f: /media/caf\xc3\xa9 x"));
+}
+
 TEST(TDriveComboBox, AnnouncesTheFirstDriveWhenShownAndEveryChange)
 {
     FakeDriveSource source;
     TDriveComboBox box(source);
     QSignalSpy changed(&box, &TDriveComboBox::changed);
     box.show();
+    EXPECT_EQ(changed.count(), 0); // not in the middle of the showing
+    QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
     box.hide();
     box.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
 
     box.setDrive(u'D');

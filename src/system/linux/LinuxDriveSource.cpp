@@ -2,7 +2,11 @@
 
 #include "system/linux/MountTable.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
@@ -19,12 +23,6 @@ QByteArray readAll(const std::string &path)
     out << in.rdbuf();
     const std::string text = out.str();
     return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-QByteArray realPath(const QByteArray &path)
-{
-    char buffer[PATH_MAX];
-    return ::realpath(path.constData(), buffer) ? QByteArray(buffer) : path;
 }
 
 // udev writes unsafe characters of a label as \xHH.
@@ -58,16 +56,20 @@ LinuxDriveSource::LinuxDriveSource(std::string procRoot, std::string labelDir, S
 
 QHash<QByteArray, QString> LinuxDriveSource::readLabels(const std::string &labelDir)
 {
+    // Each link names a block device; its device number is what mountinfo
+    // gives for the filesystem on it, so no mount source is ever resolved
+    // (a source path may lead into a mount that hangs).
     QHash<QByteArray, QString> labels;
     DIR *dir = opendir(labelDir.c_str());
     if (!dir)
         return labels;
     while (dirent *entry = readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        struct stat device {};
+        if (entry->d_name[0] == '.' || fstatat(dirfd(dir), entry->d_name, &device, 0) != 0
+            || !S_ISBLK(device.st_mode))
             continue;
-        const QByteArray link = QByteArray::fromStdString(labelDir) + '/' + name;
-        labels.insert(realPath(link), unescapeLabel(name));
+        labels.insert(QByteArray::number(major(device.st_rdev)) + ':' + QByteArray::number(minor(device.st_rdev)),
+                      unescapeLabel(entry->d_name));
     }
     closedir(dir);
     return labels;
@@ -75,23 +77,33 @@ QHash<QByteArray, QString> LinuxDriveSource::readLabels(const std::string &label
 
 QList<Drive> LinuxDriveSource::drives()
 {
-    return table(true);
+    return table();
 }
 
-QList<Drive> LinuxDriveSource::table(bool withLabels)
+QList<Drive> LinuxDriveSource::table()
 {
-    const QList<MountTable::Mount> mounts =
-        MountTable::userMounts(MountTable::parse(readAll(m_procRoot + "/self/mountinfo")));
-    QHash<QByteArray, QString> labels;
-    const QHash<QByteArray, QString> byDevice = withLabels ? readLabels(m_labelDir) : QHash<QByteArray, QString>();
-    for (const MountTable::Mount &mount : mounts) {
-        if (withLabels && mount.source.startsWith("/dev/")) {
-            const QString label = byDevice.value(realPath(mount.source));
-            if (!label.isEmpty())
-                labels.insert(mount.source, label);
-        }
+    if (!m_refresh.table) {
+        const QList<MountTable::Mount> mounts =
+            MountTable::userMounts(MountTable::parse(readAll(m_procRoot + "/self/mountinfo")));
+        m_refresh.table = MountTable::assignLetters(mounts, m_letters, readLabels(m_labelDir));
+        refreshed();
     }
-    return MountTable::assignLetters(mounts, m_letters, labels);
+    return *m_refresh.table;
+}
+
+void LinuxDriveSource::refreshed()
+{
+    // What was read holds until the event loop next waits: the handlers of
+    // one user action see one mount table and ask each drive once.
+    if (m_watching)
+        return;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        m_watching = true;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_context,
+                         [this] { m_refresh = {}; });
+    } else {
+        m_refresh = {};
+    }
 }
 
 DriveSpace LinuxDriveSource::space(char letter)
@@ -101,22 +113,23 @@ DriveSpace LinuxDriveSource::space(char letter)
 
 QList<DriveSpace> LinuxDriveSource::spaces(const QList<char> &letters)
 {
-    const QList<Drive> table = this->table(false);
+    const QList<Drive> table = this->table();
+    QList<char> unknown;
     QList<QByteArray> mountPoints;
-    QList<qsizetype> asked; // index into mountPoints for each letter, -1 when unknown
     for (char letter : letters) {
         auto it = std::find_if(table.begin(), table.end(), [letter](const Drive &d) { return d.letter == letter; });
-        if (it == table.end()) {
-            asked << -1;
-        } else {
-            asked << mountPoints.size();
+        if (it != table.end() && !m_refresh.spaces.contains(letter) && !unknown.contains(letter)) {
+            unknown << letter;
             mountPoints << it->mountPoint;
         }
     }
     const QList<DriveSpace> answers = m_probe.spaces(mountPoints);
+    for (qsizetype i = 0; i < unknown.size(); ++i)
+        m_refresh.spaces.insert(unknown[i], answers.value(i));
+    refreshed();
     QList<DriveSpace> result;
-    for (qsizetype index : asked)
-        result << (index < 0 ? DriveSpace{} : answers.value(index));
+    for (char letter : letters)
+        result << m_refresh.spaces.value(letter);
     return result;
 }
 
@@ -140,5 +153,5 @@ char LinuxDriveSource::currentDrive()
 {
     char buffer[PATH_MAX];
     const QByteArray cwd = ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
-    return driveOfPath(table(false), cwd);
+    return driveOfPath(table(), cwd);
 }

@@ -4,10 +4,15 @@
 #include "system/linux/SpaceProbe.h"
 
 #include <QHash>
+#include <QObject>
+
+#include <optional>
 
 #include <string>
 
 // Drives from the kernel's mount table, sizes from statvfs on worker threads.
+// Used on the user-interface thread; what one burst of handlers reads is
+// read once.
 class LinuxDriveSource : public DriveSource
 {
 public:
@@ -23,16 +28,26 @@ public:
     // The drive whose mount point holds `path` (the longest match); C when none does.
     static char driveOfPath(const QList<Drive> &drives, const QByteArray &path);
 
-    // Filesystem labels by device path, from udev's /dev/disk/by-label links.
+    // Filesystem labels by device number ("major:minor", as mountinfo gives
+    // it), from udev's /dev/disk/by-label links.
     static QHash<QByteArray, QString> readLabels(const std::string &labelDir);
 
 private:
-    // The drive table; labels are read only when asked for, as only the
-    // drive list shows them.
-    QList<Drive> table(bool withLabels);
+    QList<Drive> table();
+    void refreshed();
 
     std::string m_procRoot;
     std::string m_labelDir;
     QHash<QByteArray, char> m_letters;
     SpaceProbe m_probe;
+
+    // The table and the sizes read since the event loop last waited.
+    struct Refresh
+    {
+        std::optional<QList<Drive>> table;
+        QHash<char, DriveSpace> spaces;
+    };
+    Refresh m_refresh;
+    bool m_watching = false;
+    QObject m_context;
 };

@@ -137,7 +137,7 @@ QList<Drive> MountTable::assignLetters(const QList<Mount> &userMounts, QHash<QBy
         drive.letter = letter;
         drive.mountPoint = mount.mountPoint;
         drive.fsType = mount.fsType;
-        drive.label = labels.value(mount.source);
+        drive.label = labels.value(mount.device);
         if (drive.label.isEmpty() && !mount.source.startsWith("/dev/") && mount.fsType != "tmpfs"
             && mount.mountPoint != "/")
             drive.label = QString::fromUtf8(mount.source); // a network name

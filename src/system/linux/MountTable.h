@@ -33,7 +33,7 @@ public:
     // Letters for the mounts. Mounts that had a letter before keep it, so a
     // drive's letter does not change while the program runs; new ones take
     // the lowest free letter from D. `letters` carries the assignment from
-    // one call to the next.
+    // one call to the next; `labels` are keyed by device number.
     static QList<Drive> assignLetters(const QList<Mount> &userMounts, QHash<QByteArray, char> &letters,
                                       const QHash<QByteArray, QString> &labels);
 
