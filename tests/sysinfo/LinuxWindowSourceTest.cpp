@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -36,10 +39,10 @@ public:
             xcb_map_window(m_c, w);
         return w;
     }
-    void wmName(xcb_window_t w, const QByteArray &latin1)
+    void wmName(xcb_window_t w, const QByteArray &latin1, const char *type = nullptr)
     {
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            uint32_t(latin1.size()), latin1.constData());
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, type ? atom(type) : xcb_atom_t(XCB_ATOM_STRING),
+                            8, uint32_t(latin1.size()), latin1.constData());
     }
     void netWmName(xcb_window_t w, const QString &title)
     {
@@ -122,6 +125,85 @@ TEST(LinuxWindowSource, TheXServersWindowsTopmostFirst)
         kept << entry.text;
     EXPECT_EQ(kept.mid(0, 7), (QStringList{"Framed client", "Grüße — Ωmega", "Unmapped", "Twin", "Twin",
                                            QString(254, u'L'), "First"}));
+}
+
+namespace {
+
+QStringList titlesOf(const LinuxWindowSource &source)
+{
+    QList<TopLevelWindow> windows;
+    EXPECT_TRUE(source.x11Windows(&windows));
+    QStringList titles;
+    for (const TopLevelWindow &w : windows)
+        titles << w.title;
+    return titles;
+}
+
+} // namespace
+
+TEST(LinuxWindowSource, TitlesAreDecodedByTheirType)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    Windows make(server.display());
+    const struct { QByteArray bytes; const char *type; const char *title; } cases[] = {
+        {"Caf\xe9", "STRING", "Café"},
+        {"Caf\xc3\xa9", "UTF8_STRING", "Café"},
+        {"Bar \x1b%G\xe2\x80\x94\x1b%@ \xfcn\xef", "COMPOUND_TEXT", "Bar — ünï"},
+        {"\t\x01", "STRING", "\t\x01"},
+    };
+    for (const auto &c : cases)
+        make.wmName(make.create(), c.bytes, c.type);
+    make.sync();
+    QStringList expected;
+    for (const auto &c : cases)
+        expected.prepend(QString::fromUtf8(c.title));
+    EXPECT_EQ(titlesOf(LinuxWindowSource(server.display())).mid(0, 4), expected);
+}
+
+TEST(LinuxWindowSource, ALegacyClientsTitle)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    QProcess xmessage;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xmessage.setProcessEnvironment(environment);
+    xmessage.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Bar — ünï"),
+                                                QStringLiteral("hello")});
+    if (!xmessage.waitForStarted(5000))
+        GTEST_SKIP() << "xmessage is not installed";
+    LinuxWindowSource source(server.display());
+    QStringList titles;
+    for (int i = 0; i < 100 && !titles.contains(QStringLiteral("Bar — ünï")); ++i) {
+        QThread::msleep(50);
+        titles = titlesOf(source);
+    }
+    xmessage.kill();
+    xmessage.waitForFinished();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Bar — ünï"))) << titles.join(u'|').toStdString();
+}
+
+TEST(LinuxWindowSource, AFramesClientIsFoundUpToFourLevelsDown)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    Windows make(server.display());
+    // Two unmanaged trees: the client four levels down is found, five levels down is not.
+    for (int depth : {4, 5}) {
+        xcb_window_t parent = make.create();
+        make.wmName(parent, "frame " + QByteArray::number(depth));
+        for (int level = 1; level <= depth; ++level) {
+            make.create(parent); // a sibling without WM_STATE on every level
+            parent = make.create(parent);
+        }
+        make.wmName(parent, "client " + QByteArray::number(depth));
+        make.managed(parent);
+    }
+    make.sync();
+    EXPECT_EQ(titlesOf(LinuxWindowSource(server.display())).mid(0, 2),
+              (QStringList{"frame 5", "client 4"}));
 }
 
 TEST(LinuxWindowSource, WithoutAnXServerTheProgramsOwnWindows)
