@@ -1,6 +1,6 @@
 // Sorting file grids of 10,000 to 1,000,000 realistic rows by every key in
 // both orders, the plain selection sort at 10,000 rows for comparison, and the
-// memory a 1,000,000-row grid takes, model and view together.
+// memory a 1,000,000-row grid takes, model and view together (heap bytes).
 
 #include "storage/SortGrid.h"
 #include "ui/GridRows.h"
@@ -10,7 +10,9 @@
 
 #include <QApplication>
 
-#include <fstream>
+#include <malloc.h>
+
+#include <cmath>
 #include <random>
 
 namespace {
@@ -88,12 +90,12 @@ void BM_SelectionSort(benchmark::State &state)
     state.SetLabel("key 1 desc");
 }
 
-long residentBytes()
+// Bytes the program holds from the allocator now: unlike the resident size,
+// it falls again when a grid is freed, so every repetition measures alike.
+long heapBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4096;
+    const struct mallinfo2 info = mallinfo2();
+    return long(info.uordblks + info.hblkhd);
 }
 
 void BM_GridMemory(benchmark::State &state)
@@ -101,7 +103,7 @@ void BM_GridMemory(benchmark::State &state)
     const int n = int(state.range(0));
     double perRow = 0;
     for (auto _ : state) {
-        const long before = residentBytes();
+        const long before = heapBytes();
         auto *grid = new TStringGrid(4);
         grid->resize(569, 185);
         grid->show();
@@ -114,7 +116,7 @@ void BM_GridMemory(benchmark::State &state)
         }
         grid->repaintNow();
         QApplication::processEvents();
-        perRow = double(residentBytes() - before) / n;
+        perRow = double(heapBytes() - before) / n;
         delete grid;
     }
     state.counters["bytes_per_row"] = perRow;

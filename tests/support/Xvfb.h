@@ -18,14 +18,15 @@ extern char **environ;
 class Xvfb
 {
 public:
-    Xvfb()
+    explicit Xvfb(int maxClients = 256)
     {
         int fds[2];
         if (::pipe(fds) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
+        const std::string clients = std::to_string(maxClients);
         const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp", nullptr};
+                              "-nolisten", "tcp", "-maxclients", clients.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

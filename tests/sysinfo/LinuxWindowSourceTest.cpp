@@ -55,6 +55,16 @@ public:
         const uint32_t state[2] = {1, 0};
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, m_wmState, m_wmState, 32, 2, state);
     }
+    // Plays a window manager: owns WM_S0 and, like most managers today,
+    // lists the windows it manages on the root (_NET_CLIENT_LIST).
+    void actAsWindowManager(const QList<xcb_window_t> &clients, bool listsClients)
+    {
+        const xcb_window_t owner = create(0, false);
+        xcb_set_selection_owner(m_c, owner, atom("WM_S0"), XCB_CURRENT_TIME);
+        if (listsClients)
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_screen->root, atom("_NET_CLIENT_LIST"),
+                                XCB_ATOM_WINDOW, 32, uint32_t(clients.size()), clients.constData());
+    }
     void sync() { free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
 
 private:
@@ -97,9 +107,11 @@ TEST(LinuxWindowSource, TheXServersWindowsTopmostFirst)
     // A window manager's frame around a client: the frame stands for the client.
     const xcb_window_t frame = make.create();
     make.wmName(frame, "frame");
-    const xcb_window_t client = make.create(frame);
+    const xcb_window_t plate = make.create(frame);
+    const xcb_window_t client = make.create(plate);
     make.netWmName(client, QStringLiteral("Framed client"));
     make.managed(client);
+    make.actAsWindowManager({client}, true);
     make.sync();
 
     LinuxWindowSource source(server.display());
@@ -111,7 +123,9 @@ TEST(LinuxWindowSource, TheXServersWindowsTopmostFirst)
         titles << w.title;
         handles << w.handle;
     }
-    // Newest windows are on top of the stack.
+    // Newest windows are on top of the stack (the manager's own unmapped window first).
+    titles.removeFirst();
+    handles.removeFirst();
     ASSERT_GE(titles.size(), 8);
     EXPECT_EQ(titles.mid(0, 8), (QStringList{"Framed client", "Grüße — Ωmega", "Unmapped", "", "Twin", "Twin",
                                              QString(300, u'L'), "First"}));
@@ -185,12 +199,13 @@ TEST(LinuxWindowSource, ALegacyClientsTitle)
     EXPECT_TRUE(titles.contains(QStringLiteral("Bar — ünï"))) << titles.join(u'|').toStdString();
 }
 
-TEST(LinuxWindowSource, AFramesClientIsFoundUpToFourLevelsDown)
+TEST(LinuxWindowSource, UnderAnOlderManagerAFramesClientIsFoundUpToFourLevelsDown)
 {
     Xvfb server;
     ASSERT_TRUE(server.running());
     Windows make(server.display());
-    // Two unmanaged trees: the client four levels down is found, five levels down is not.
+    make.actAsWindowManager({}, false);
+    // The client four levels down is found, five levels down is not.
     for (int depth : {4, 5}) {
         xcb_window_t parent = make.create();
         make.wmName(parent, "frame " + QByteArray::number(depth));
@@ -204,6 +219,20 @@ TEST(LinuxWindowSource, AFramesClientIsFoundUpToFourLevelsDown)
     make.sync();
     EXPECT_EQ(titlesOf(LinuxWindowSource(server.display())).mid(0, 2),
               (QStringList{"frame 5", "client 4"}));
+}
+
+TEST(LinuxWindowSource, WithoutAWindowManagerThereAreNoFrames)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    Windows make(server.display());
+    const xcb_window_t outer = make.create();
+    make.wmName(outer, "Outer");
+    const xcb_window_t inner = make.create(outer);
+    make.wmName(inner, "Inner");
+    make.managed(inner); // left over: no manager runs
+    make.sync();
+    EXPECT_EQ(titlesOf(LinuxWindowSource(server.display())).value(0), QStringLiteral("Outer"));
 }
 
 TEST(LinuxWindowSource, WithoutAnXServerTheProgramsOwnWindows)

@@ -1,0 +1,188 @@
+// The window list against `wmctrl -l` on the same desktop: Xvfb with openbox
+// and 300 xmessage windows, each lister timed over repeated runs in the same
+// session. Then 100 unmanaged top-level windows with 400 descendants each
+// (no WM_STATE anywhere), where the search for a frame's client goes deepest.
+// Target: at most twice wmctrl's time, and no single call (the time the
+// window is frozen) over 100 ms. Exits 1 when a target is missed.
+
+#include "support/Xvfb.h"
+#include "system/linux/LinuxWindowSource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 21;
+
+struct Timing
+{
+    double median = 0, worst = 0; // milliseconds
+};
+
+template <typename F>
+Timing time(F &&run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+QProcessEnvironment onDisplay(const QByteArray &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+int wmctrlCount(const QByteArray &display)
+{
+    QProcess wmctrl;
+    wmctrl.setProcessEnvironment(onDisplay(display));
+    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+    if (!wmctrl.waitForFinished(10000) || wmctrl.exitCode() != 0)
+        return -1;
+    return int(wmctrl.readAllStandardOutput().count('\n'));
+}
+
+bool report(const char *what, const Timing &ours, double limit, const Timing *theirs)
+{
+    std::printf("%-44s median %8.2f ms  worst %8.2f ms", what, ours.median, ours.worst);
+    bool ok = ours.worst <= 100.0;
+    if (theirs) {
+        std::printf("  (wmctrl -l median %.2f ms, ratio %.2f)", theirs->median, ours.median / theirs->median);
+        ok = ok && ours.median <= limit * theirs->median;
+    }
+    std::printf("  %s\n", ok ? "met" : "MISSED");
+    return ok;
+}
+
+void deepTrees(const QByteArray &display, const char *what, bool *ok);
+
+// A desktop with a window manager and 300 xmessage windows.
+bool managedDesktop(bool *ok)
+{
+    Xvfb server(512);
+    if (!server.running()) {
+        std::printf("Xvfb did not start\n");
+        return false;
+    }
+    const QByteArray display = server.display();
+    QProcess openbox;
+    openbox.setProcessEnvironment(onDisplay(display));
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!openbox.waitForStarted(5000)) {
+        std::printf("openbox is not installed\n");
+        return false;
+    }
+    QThread::msleep(500);
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < 300; ++i) {
+        auto client = std::make_unique<QProcess>();
+        client->setProcessEnvironment(onDisplay(display));
+        client->start(QStringLiteral("xmessage"),
+                      {QStringLiteral("-title"), QStringLiteral("Message %1 — ünï").arg(i), QStringLiteral("hello")});
+        clients.push_back(std::move(client));
+    }
+    for (int i = 0; i < 600 && wmctrlCount(display) < 300; ++i)
+        QThread::msleep(100);
+    const int listed = wmctrlCount(display);
+    LinuxWindowSource source(display);
+    QList<TopLevelWindow> windows;
+    source.x11Windows(&windows);
+    const auto titled = std::count_if(windows.begin(), windows.end(),
+                                      [](const TopLevelWindow &w) { return w.title.startsWith(u"Message "); });
+    std::printf("300 xmessage windows under openbox: wmctrl lists %d, the window list %lld of %lld top-level windows\n",
+                listed, qlonglong(titled), qlonglong(windows.size()));
+
+    const Timing theirs = time([&] { wmctrlCount(display); });
+    const Timing ours = time([&] { source.x11Windows(&windows); });
+    *ok = report("window list, 300 managed windows", ours, 2.0, &theirs) && *ok;
+    deepTrees(display, "the same and 100 x 400 unmanaged descendants", ok);
+
+    for (auto &client : clients)
+        client->kill();
+    for (auto &client : clients)
+        client->waitForFinished();
+    openbox.kill();
+    openbox.waitForFinished();
+    return titled == 300;
+}
+
+// 100 unmanaged top-level windows, each with 400 descendants over four
+// levels, none carrying WM_STATE. Override-redirect ones stay unmanaged under
+// a window manager too. The connection keeps them until it is closed.
+xcb_connection_t *makeDeepTrees(const QByteArray &display, bool overrideRedirect)
+{
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const uint32_t override = overrideRedirect ? 1 : 0;
+    auto create = [&](xcb_window_t parent) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &override);
+        xcb_map_window(c, w);
+        return w;
+    };
+    for (int top = 0; top < 100; ++top) {
+        const xcb_window_t root = create(screen->root);
+        const QByteArray title = "Deep " + QByteArray::number(top);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.constData());
+        for (int a = 0; a < 10; ++a) {             // 10 + 30 + 60 + 300 = 400 descendants
+            const xcb_window_t l1 = create(root);
+            for (int b = 0; b < 3; ++b) {
+                const xcb_window_t l2 = create(l1);
+                for (int d = 0; d < 2; ++d) {
+                    const xcb_window_t l3 = create(l2);
+                    for (int e = 0; e < 5; ++e)
+                        create(l3);
+                }
+            }
+        }
+    }
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return c;
+}
+
+void deepTrees(const QByteArray &display, const char *what, bool *ok)
+{
+    xcb_connection_t *c = makeDeepTrees(display, true);
+    LinuxWindowSource source(display);
+    QList<TopLevelWindow> windows;
+    const Timing ours = time([&] { source.x11Windows(&windows); });
+    *ok = report(what, ours, 0, nullptr) && *ok;
+    xcb_disconnect(c);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool ok = true;
+    if (!managedDesktop(&ok))
+        ok = false;
+    Xvfb bare;
+    if (bare.running())
+        deepTrees(bare.display(), "no window manager, 100 x 400 descendants", &ok);
+    std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
+    return ok ? 0 : 1;
+}
