@@ -12,13 +12,12 @@ void setTitle(const QString &title)
     if (QGuiApplication::applicationDisplayName() == title)
         return;
     QGuiApplication::setApplicationDisplayName(title);
+    // Setting a window's own title again hands it to the desktop once more,
+    // which adds the new application title to it.
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         QWindow *window = widget->windowHandle();
-        if (!window || !widget->isVisible())
-            continue;
-        const QString own = window->title();
-        window->setTitle(own + u' ');
-        window->setTitle(own);
+        if (window && widget->isVisible())
+            window->setTitle(window->title());
     }
 }
 

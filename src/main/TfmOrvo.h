@@ -19,7 +19,6 @@ class TDriveComboBox;
 class TPieGraf;
 class TfmMem;
 struct DriveSpace;
-struct MemoryStatus;
 
 namespace MemoryModes {
 struct Reading;
@@ -133,7 +132,6 @@ private:
     void centreOnScreen();
 
     DriveSpace driveSpace(int drive);
-    MemoryStatus readMemory();
     void showMemoryReading(const MemoryModes::Reading &reading);
     void setPanelFontSize(int points);
     void chooseGaugeColor(TPieGraf *gauge, bool mainShare);

@@ -11,11 +11,6 @@
 
 // The main window's memory modes and the title timer.
 
-MemoryStatus TfmOrvo::readMemory()
-{
-    return m_platform.memory().status();
-}
-
 void TfmOrvo::showMemoryReading(const MemoryModes::Reading &reading)
 {
     // The gauge shows the low 8 bits, as any value it is handed.
@@ -30,7 +25,7 @@ void TfmOrvo::Total1Click()
     Virtual1->setChecked(false);
     Real1->setChecked(false);
     Total1->setChecked(true);
-    const MemoryStatus status = readMemory();
+    const MemoryStatus status = m_platform.memory().physicalStatus();
     OrvoApp::setTitle(MemoryModes::title(status));
     showMemoryReading(MemoryModes::total(status));
 }
@@ -41,7 +36,7 @@ void TfmOrvo::Real1Click()
     Total1->setChecked(false);
     Virtual1->setChecked(false);
     Real1->setChecked(true);
-    showMemoryReading(MemoryModes::real(readMemory()));
+    showMemoryReading(MemoryModes::real(m_platform.memory().physicalStatus()));
 }
 
 void TfmOrvo::Virtual1Click()
@@ -50,10 +45,11 @@ void TfmOrvo::Virtual1Click()
     Total1->setChecked(false);
     Real1->setChecked(false);
     Virtual1->setChecked(true);
-    showMemoryReading(MemoryModes::virtualMemory(readMemory()));
+    showMemoryReading(MemoryModes::virtualMemory(m_platform.memory().status()));
 }
 
 void TfmOrvo::Timer1Timer()
 {
-    OrvoApp::setTitle(MemoryModes::title(readMemory()));
+    // The title shows the memory load alone: the program's own figures are not read.
+    OrvoApp::setTitle(MemoryModes::title(m_platform.memory().physicalStatus()));
 }

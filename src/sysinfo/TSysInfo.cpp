@@ -15,7 +15,7 @@ TSysInfo::TSysInfo(Platform &platform, QObject *owner)
     m_operatingSystem = systemText(facts.platformId);
     m_winVersion = QStringLiteral("%1.%2").arg(facts.majorVersion).arg(facts.minorVersion);
     m_build = QString::number(facts.buildNumber & 0xFFFF);
-    m_totalMemory = QStringLiteral("%1 KB").arg(platform.memory().status().totalPhys / 1024);
+    m_totalMemory = QStringLiteral("%1 KB").arg(platform.memory().physicalStatus().totalPhys / 1024);
     const std::int64_t driveC = platform.drives().space('C').totalBytes;
     if (driveC != -1)
         m_driveC = QStringLiteral("%1 MB").arg(driveC / 1024 / 1024);

@@ -8,4 +8,6 @@ class MemorySource
 public:
     virtual ~MemorySource() = default;
     virtual MemoryStatus status() = 0;
+    // The physical figures and the memory load alone; the virtual ones are 0.
+    virtual MemoryStatus physicalStatus() = 0;
 };

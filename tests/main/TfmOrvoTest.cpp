@@ -178,9 +178,11 @@ TEST_F(TfmOrvoTest, TimerRewritesOnlyTheTitle)
     w.Real1Click();
     const QString panel = w.Panel1->text();
     const int calls = platform.memorySource.calls;
+    const int physicalCalls = platform.memorySource.physicalCalls;
     platform.memorySource.figures.memoryLoad = 90;
     w.Timer1Timer();
-    EXPECT_EQ(platform.memorySource.calls, calls + 1);
+    EXPECT_EQ(platform.memorySource.physicalCalls, physicalCalls + 1);
+    EXPECT_EQ(platform.memorySource.calls, calls); // nothing the title does not show
     EXPECT_EQ(title(), QStringLiteral("Free Memory 10 %"));
     EXPECT_EQ(w.Panel1->text(), panel);
     EXPECT_TRUE(w.Real1->isChecked());

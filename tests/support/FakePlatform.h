@@ -19,9 +19,15 @@ public:
         ++calls;
         return figures;
     }
+    MemoryStatus physicalStatus() override
+    {
+        ++physicalCalls;
+        return MemoryStatus{figures.memoryLoad, figures.totalPhys, figures.availPhys, 0, 0};
+    }
 
     MemoryStatus figures{37, 33071104, 1048576, 2147352576, 2143289344};
-    int calls = 0;
+    int calls = 0;         // all figures
+    int physicalCalls = 0; // the physical ones alone
 };
 
 class FakeDriveSource : public DriveSource

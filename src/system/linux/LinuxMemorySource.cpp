@@ -100,13 +100,19 @@ std::uint64_t LinuxMemorySource::addressSpace()
     return space;
 }
 
-MemoryStatus LinuxMemorySource::status()
+MemoryStatus LinuxMemorySource::physicalStatus()
 {
     const PhysicalFigures physical = parseMeminfo(readAll(m_procRoot + "/meminfo"));
     MemoryStatus status;
     status.totalPhys = physical.total;
     status.availPhys = physical.available;
     status.memoryLoad = memoryLoad(physical.total, physical.available);
+    return status;
+}
+
+MemoryStatus LinuxMemorySource::status()
+{
+    MemoryStatus status = physicalStatus();
     status.totalVirtual = addressSpace();
     const std::uint64_t mapped = parseVmSize(readAll(m_procRoot + "/self/status"));
     status.availVirtual = status.totalVirtual - std::min(mapped, status.totalVirtual);

@@ -14,6 +14,7 @@ public:
     explicit LinuxMemorySource(std::string procRoot = "/proc");
 
     MemoryStatus status() override;
+    MemoryStatus physicalStatus() override;
 
     // Parsers, public so that tests can feed them text.
     struct PhysicalFigures
