@@ -7,8 +7,9 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick openbox wmctrl
     fonts-dejavu-core fonts-liberation
+    appstream desktop-file-utils
 )
 
 missing=()

@@ -21,6 +21,15 @@ void setTitle(const QString &title)
     }
 }
 
+QIcon icon()
+{
+    QIcon icon;
+    const QDir pictures(QStringLiteral(":/icons"));
+    for (const QString &name : pictures.entryList(QDir::Files))
+        icon.addFile(pictures.filePath(name));
+    return icon;
+}
+
 QString helpFile()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath()

@@ -12,7 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
-    QApplication::setDesktopFileName(QStringLiteral("orvo97"));
+    QApplication::setDesktopFileName(OrvoApp::AppId);
+    QApplication::setWindowIcon(OrvoApp::icon());
     FontFaces::install();
 
     LinuxPlatform platform;

@@ -1,6 +1,7 @@
 #include "main/TfmOrvo.h"
 
 #include "controls/TPieGraf.h"
+#include "main/OrvoApp.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "ui/BevelPanel.h"
@@ -275,4 +276,14 @@ TEST_F(TfmOrvoTest, HelpOpensTheFirstTopic)
     w.Help1->trigger();
     ASSERT_EQ(desktop.helpRequests.size(), 1);
     EXPECT_TRUE(desktop.helpRequests[0].endsWith(QStringLiteral("share/orvo97/orvo97.html#1")));
+}
+
+TEST(OrvoApp, TheIconInEveryShippedSize)
+{
+    const QIcon icon = OrvoApp::icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    EXPECT_EQ(icon.pixmap(48).size(), QSize(48, 48));
+    EXPECT_EQ(OrvoApp::AppId, QStringLiteral("org.orvo.orvo97"));
 }
