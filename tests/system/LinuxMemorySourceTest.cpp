@@ -72,6 +72,9 @@ TEST(LinuxMemorySource, AgreesWithProc)
 
 TEST(LinuxMemorySource, AddressSpaceLimitCaps)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory and cannot run under a 64 GiB limit";
+#endif
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit lower = saved;
