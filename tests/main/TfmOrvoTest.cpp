@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -181,10 +183,15 @@ TEST_F(TfmOrvoTest, TimerRewritesOnlyTheTitle)
     const int calls = platform.memorySource.calls;
     const int physicalCalls = platform.memorySource.physicalCalls;
     platform.memorySource.figures.memoryLoad = 90;
+    w.show();
+    QSignalSpy retitled(w.windowHandle(), &QWindow::windowTitleChanged);
     w.Timer1Timer();
     EXPECT_EQ(platform.memorySource.physicalCalls, physicalCalls + 1);
     EXPECT_EQ(platform.memorySource.calls, calls); // nothing the title does not show
     EXPECT_EQ(title(), QStringLiteral("Free Memory 10 %"));
+    // The window's own title is handed to the desktop again, never changed on the way.
+    EXPECT_EQ(retitled.count(), 0);
+    EXPECT_EQ(w.windowHandle()->title(), QStringLiteral("Orvo 97 v2"));
     EXPECT_EQ(w.Panel1->text(), panel);
     EXPECT_TRUE(w.Real1->isChecked());
 }
