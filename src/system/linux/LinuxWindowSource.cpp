@@ -9,9 +9,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -19,14 +16,7 @@ namespace {
 // after, so the walk costs a few round trips, not a few per window. Every
 // reply is checked: a window can vanish while it is walked.
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> own(T *raw)
-{
-    return Reply<T>(raw, &std::free);
-}
+using XClients::own;
 
 // A title longer than this many bytes is cut to fewer characters anyway.
 constexpr uint32_t TitleLongs = 512;

@@ -2,22 +2,11 @@
 
 #include <QHash>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace XClients {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> own(T *raw)
-{
-    return Reply<T>(raw, &std::free);
-}
 
 // Which windows carry WM_STATE; asks for no data, only whether it is there.
 QList<bool> managed(xcb_connection_t *c, const QList<xcb_window_t> &windows, xcb_atom_t wmState)

@@ -5,11 +5,24 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 // Which client window each top-level window of an X screen stands for: a
 // window manager's frame stands for the window it frames, any other window
 // for itself. Every step sends its requests together and collects the replies
 // after, and every reply is checked, since a window can vanish meanwhile.
 namespace XClients {
+
+// An xcb reply, freed when it goes; null when the request failed.
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> own(T *raw)
+{
+    return Reply<T>(raw, &std::free);
+}
 
 struct Atoms
 {
