@@ -200,7 +200,7 @@ void TfmOrvo::centreOnScreen()
 void TfmOrvo::FormActivate()
 {
     if (m_closed)
-        return; // queued before the program was asked to end
+        return; // asked to end while the start-up message box was up
     setWindowTitle(QStringLiteral("Orvo 97 v%1").arg(Version));
     setPanelFontSize(12);
     CurrentDrive = quint8(DriveComboBox1->drive().toUpper().unicode() - u'A' + 1);
@@ -239,8 +239,7 @@ void TfmOrvo::quitRequested()
     if (m_closed)
         return;
     close();
-    // Every loop ends, a message box's too; quit() alone would do nothing
-    // before the main loop runs.
+    // Every running event loop ends, an open message box's too.
     QCoreApplication::exit(0);
 }
 
