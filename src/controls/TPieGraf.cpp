@@ -5,7 +5,6 @@
 #include "ui/FontFaces.h"
 
 #include <QAccessible>
-#include <QMouseEvent>
 #include <QPainter>
 
 TPieGraf::TPieGraf(QWidget *parent)
@@ -191,19 +190,4 @@ void TPieGraf::resizeEvent(QResizeEvent *event)
 {
     invalidate();
     BevelPanel::resizeEvent(event);
-}
-
-void TPieGraf::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    BevelPanel::mousePressEvent(event);
-}
-
-void TPieGraf::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    BevelPanel::mouseReleaseEvent(event);
-    if (click)
-        emit clicked();
 }

@@ -45,16 +45,11 @@ public:
     // Draws the disc and the texts over whatever the surface holds.
     void DrawPie();
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void invalidate() override;
 
 private:
@@ -73,5 +68,4 @@ private:
     QImage m_canvas;
     bool m_painted = false; // the surface holds a full paint
     bool m_pieOnly = false; // the pending redraw only shows what DrawPie drew
-    bool m_pressed = false;
 };

@@ -10,6 +10,7 @@
 #include "ui/ScreenScaling.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/WindowFrame.h"
+#include "storage/TFmDir.h"
 #include "sysinfo/TfmMem.h"
 
 #include <QApplication>
@@ -118,6 +119,8 @@ void TfmOrvo::connectHandlers()
     connect(User1, &QAction::triggered, this, &TfmOrvo::User1Click);
     connect(Windows1, &QAction::triggered, this, &TfmOrvo::PieGraf2Click);
     connect(PieGraf2, &TPieGraf::clicked, this, &TfmOrvo::PieGraf2Click);
+    connect(DirectorySearch1, &QAction::triggered, this, &TfmOrvo::DirectorySearch1Click);
+    connect(PieGraf1, &TPieGraf::clicked, this, &TfmOrvo::DirectorySearch1Click);
     connect(Free1, &QAction::triggered, this, &TfmOrvo::Free1Click);
     connect(UsedSpace1, &QAction::triggered, this, &TfmOrvo::UsedSpace1Click);
     connect(TextFont2, &QAction::triggered, this, &TfmOrvo::TextFont2Click);

@@ -17,6 +17,7 @@ class QMenu;
 class QTimer;
 class TDriveComboBox;
 class TPieGraf;
+class TFmDir;
 class TfmMem;
 struct DriveSpace;
 
@@ -102,6 +103,7 @@ public:
     void System1Click();
     void User1Click();
     void PieGraf2Click();
+    void DirectorySearch1Click();
 
     void FreeSpace1Click();
     void PieSlice1Click();
@@ -120,6 +122,7 @@ public:
 
     FormActivation *activation() const { return m_activation; }
     TfmMem *fmMem() const { return m_fmMem.get(); }
+    TFmDir *FmDir() const { return m_fmDir.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -146,6 +149,7 @@ private:
     FormActivation *m_activation = nullptr;
     // A window of its own, not a child: the user brings either window to the front.
     std::unique_ptr<TfmMem> m_fmMem;
+    std::unique_ptr<TFmDir> m_fmDir;
     QSize m_outerSize = DesignOuterSize;
     // The shared colour and font dialogs keep their last choice.
     TColor m_colorDialogColor = TColors::Black;

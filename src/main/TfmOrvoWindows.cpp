@@ -1,6 +1,9 @@
 #include "TfmOrvo.h"
 
+#include "controls/TPieGraf.h"
+#include "storage/TFmDir.h"
 #include "sysinfo/TfmMem.h"
+#include "ui/TDriveComboBox.h"
 #include "ui/Desktop.h"
 #include "ui/FormActivation.h"
 
@@ -24,4 +27,22 @@ void TfmOrvo::PieGraf2Click()
     m_fmMem->show();
     m_fmMem->raise();
     m_fmMem->activateWindow();
+}
+
+void TfmOrvo::DirectorySearch1Click()
+{
+    hide();
+    if (!DirWindowCreated) {
+        const TFmDir::ListFont font{TColor(Stored.DirColor), Stored.DirSize, Stored.DirFontName};
+        m_fmDir = std::make_unique<TFmDir>(m_platform, m_desktop, [this] { return DriveComboBox1->drive(); }, font);
+        connect(m_fmDir.get(), &TFmDir::listFontChosen, this, [this](TColor color, int points) {
+            Stored.DirColor = qint32(color);
+            Stored.DirSize = points;
+        });
+    }
+    DirWindowCreated = true;
+    m_desktop.showModal(m_fmDir.get());
+    show();
+    raise();
+    activateWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class DriveSource;
+class FileSystem;
 class MachineFactsSource;
 class MemorySource;
 class ResourceProbe;
@@ -19,4 +20,5 @@ public:
     virtual ResourceProbe &resources() = 0;
     virtual MachineFactsSource &machine() = 0;
     virtual WindowSource &windows() = 0;
+    virtual FileSystem &fileSystem() = 0;
 };

@@ -51,8 +51,14 @@ public:
     static void frame3D(QPainter &painter, QRect &rect, const QColor &topLeft,
                         const QColor &bottomRight, int width);
 
+signals:
+    // A click: the left button pressed and released on the panel.
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // Schedules a full repaint of the panel.
     virtual void invalidate() { update(); }
 
@@ -60,6 +66,7 @@ private:
     void drawBevel(QPainter &painter, QRect &rect, Bevel bevel) const;
 
     QString m_text;
+    bool m_pressed = false;
     Bevel m_bevelOuter = Bevel::Raised;
     Bevel m_bevelInner = Bevel::None;
     int m_bevelWidth = 1;

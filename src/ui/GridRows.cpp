@@ -192,6 +192,38 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
     }
 }
 
+void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size)
+{
+    const bool firstRow = m_rows.size() == 1 && m_rows[0].kinds == 0 && m_custom.isEmpty();
+    if (!firstRow)
+        m_rows.emplace_back();
+    Row &r = m_rows.back();
+    r.folder = folder;
+    r.name = std::uint32_t(m_names.size());
+    r.nameLength = std::uint16_t(std::min<std::size_t>(length, 0xFFFF));
+    m_names.append(name, r.nameLength);
+    r.size = size;
+    r.number = std::int32_t(m_rows.size());
+    r.deleted = false;
+    r.kinds = 0;
+    setKind(r, 0, Derived);
+    setKind(r, 1, Derived);
+    setKind(r, 2, Derived);
+}
+
+void GridRows::blankCells()
+{
+    const int columns = std::min(m_columns, 4);
+    for (Row &r : m_rows) {
+        r = Row{};
+        for (int column = 0; column < columns; ++column)
+            setKind(r, column, Blank);
+    }
+    m_custom.removeIf([](const std::pair<const quint64 &, QString &> &entry) { return (entry.first & 0xFF) < 4; });
+    m_names.clear();
+    m_folders.clear();
+}
+
 QByteArray GridRows::fileName(int row) const
 {
     if (row < 0 || row >= rowCount())

@@ -44,3 +44,10 @@ void StringGridModel::allChanged()
 {
     emit dataChanged(index(0, 0), index(m_rows.rowCount() - 1, m_rows.columnCount() - 1));
 }
+
+void StringGridModel::replaceRows(GridRows &&rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}

@@ -23,6 +23,8 @@ public:
     void setRowCount(int rows);
     // Tells views that every cell may have changed.
     void allChanged();
+    // Takes other rows in place of these, rows and columns alike.
+    void replaceRows(GridRows &&rows);
 
 private:
     GridRows m_rows;

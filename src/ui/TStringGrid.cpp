@@ -20,6 +20,8 @@ TStringGrid::TStringGrid(int columns, QWidget *parent)
     setWordWrap(false);
     setShowGrid(true);
     setCornerButtonEnabled(false);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 GridRows &TStringGrid::rows()
@@ -61,6 +63,23 @@ void TStringGrid::setFileRow(int row, std::uint32_t folder, const QByteArray &na
     emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
 }
 
+void TStringGrid::setRows(GridRows &&rows)
+{
+    // A model reset would put the columns back to the default width.
+    QList<int> widths;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        widths << columnWidth(column);
+    m_model->replaceRows(std::move(rows));
+    for (int column = 0; column < widths.size(); ++column)
+        setColumnWidth(column, widths[column]);
+}
+
+void TStringGrid::blankCells()
+{
+    rows().blankCells();
+    m_model->allChanged();
+}
+
 void TStringGrid::setDefaultColumnWidth(int width)
 {
     horizontalHeader()->setDefaultSectionSize(width);
@@ -68,8 +87,17 @@ void TStringGrid::setDefaultColumnWidth(int width)
         setColumnWidth(column, width);
 }
 
+void TStringGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Rows follow the font unless a height was set for them.
+    if (event->type() == QEvent::FontChange && !m_rowHeightSet)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
 void TStringGrid::setDefaultRowHeight(int height)
 {
+    m_rowHeightSet = true;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(height);
 }

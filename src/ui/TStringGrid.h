@@ -25,6 +25,11 @@ public:
     void setCells(int column, int row, const QString &text);
     void setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size, std::int64_t number);
 
+    // Rows made elsewhere (on a worker thread, say) take the place of these.
+    void setRows(GridRows &&rows);
+    // Every cell of every row := " "; the row count stays.
+    void blankCells();
+
     void setDefaultColumnWidth(int width);
     void setDefaultRowHeight(int height);
 
@@ -39,7 +44,9 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     StringGridModel *m_model;
+    bool m_rowHeightSet = false;
 };

@@ -129,7 +129,7 @@ TEST_F(TfmOrvoDrives, ReadinessAndSummaryRoutines)
     EXPECT_EQ(w->DriveFreePercent(1), 0.0);
 
     // Drive 0 is the drive of the current directory.
-    platform.driveSource.current = 'D';
+    platform.driveSource.setCurrentDirectory("/home");
     EXPECT_DOUBLE_EQ(w->DriveFreePercent(0), 1572864.0 / 3145727.0 * 100.0);
     EXPECT_EQ(w->DriveSummaryText(0, 2), QStringLiteral("2 Free Mb / 2 Mb Total"));
     EXPECT_EQ(w->CurrentDrive, 0);

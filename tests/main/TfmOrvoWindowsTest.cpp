@@ -1,5 +1,7 @@
 #include "main/TfmOrvo.h"
 
+#include "controls/TPieGraf.h"
+#include "storage/TFmDir.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "sysinfo/TSysInfo.h"
@@ -40,4 +42,40 @@ TEST(TfmOrvoWindows, OpenedFromTheMainWindowOnceAndActivatedFromIt)
     main.activation()->windowActivated(first);
     EXPECT_EQ(first->ListBox1->count(), 2);
     EXPECT_EQ(first->Panel2->text(), first->SysInfo1->TotalMemory() + QStringLiteral("/ 2 tasks"));
+}
+
+TEST(TfmOrvoWindows, DirectorySearchOpensTheDirectoryWindowModally)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.files.add("/", "file", 10);
+    TfmOrvo main(platform, desktop);
+    main.show();
+    EXPECT_TRUE(main.DirectorySearch1->isEnabled());
+    bool mainHidden = false;
+    desktop.whileModalShown = [&](QWidget *) { mainHidden = !main.isVisible(); };
+
+    main.DirectorySearch1->trigger();
+    ASSERT_NE(main.FmDir(), nullptr);
+    EXPECT_TRUE(main.DirWindowCreated);
+    EXPECT_EQ(desktop.modalWindows, QList<QWidget *>{main.FmDir()});
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(main.isVisible());
+
+    // A click on the disk gauge opens the same window, which kept its state.
+    TFmDir *first = main.FmDir();
+    first->Bytes1->trigger();
+    emit main.PieGraf1->clicked();
+    EXPECT_EQ(main.FmDir(), first);
+    EXPECT_EQ(desktop.modalWindows.size(), 2);
+    EXPECT_TRUE(first->Bytes1->isChecked());
+
+    // The list font chosen there is saved at close.
+    FontChoice chosen;
+    chosen.font = QFont(QStringLiteral("Liberation Sans"), 10);
+    chosen.color = 0x0000FF;
+    desktop.fontAnswers = {chosen};
+    first->Files3->trigger();
+    main.FormClose();
+    EXPECT_TRUE(platform.settings.bytes().contains("[Dir]\nDirColor=255\nDirSize=10\nFontName=Arial\n"));
 }

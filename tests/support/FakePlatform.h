@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/DriveSource.h"
+#include "system/FileSystem.h"
 #include "system/MachineFacts.h"
 #include "system/MemorySource.h"
 #include "system/Platform.h"
@@ -9,6 +10,9 @@
 #include "system/WindowSource.h"
 
 #include <QMap>
+
+#include <condition_variable>
+#include <mutex>
 
 // A platform whose answers the test sets.
 class FakeMemorySource : public MemorySource
@@ -52,11 +56,9 @@ public:
         ++queries;
         return table.contains(letter) ? sizes.value(letter) : DriveSpace{};
     }
-    char currentDrive() override { return current; }
 
     QMap<char, Drive> table;
     QMap<char, DriveSpace> sizes;
-    char current = 'C';
     int queries = 0;
 };
 
@@ -121,6 +123,82 @@ public:
     QList<TopLevelWindow> list;
 };
 
+// Directories in memory, in the order they were added; or, with `real` set,
+// the real file system. A gate, when closed, holds every listing until the
+// test opens it (a drive that stops answering).
+class FakeFileSystem : public FileSystem
+{
+public:
+    struct Stored
+    {
+        QByteArray name;
+        std::int64_t size = 0;
+        Type type = Type::File;
+    };
+
+    void add(const QByteArray &directory, const QByteArray &name, std::int64_t size = 0, Type type = Type::File)
+    {
+        folders[directory] << Stored{name, size, type};
+    }
+    void addDirectory(const QByteArray &parent, const QByteArray &name)
+    {
+        add(parent, name, 0, Type::Directory);
+        folders[parent == "/" ? "/" + name : parent + '/' + name];
+    }
+
+    int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel) override
+    {
+        ++listings;
+        const int result = listing(directory, visit, cancel);
+        ++finished;
+        return result;
+    }
+
+    int listing(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
+    {
+        if (real)
+            return real->list(directory, visit, cancel);
+        {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return !closed || (cancel && cancel->load()); });
+        }
+        if (cancel && cancel->load())
+            return ECANCELED;
+        if (errors.contains(directory))
+            return errors.value(directory);
+        if (!folders.contains(directory))
+            return ENOENT;
+        for (const Stored &s : folders.value(directory))
+            visit(Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
+        return 0;
+    }
+
+    void close()
+    {
+        std::lock_guard guard(mutex);
+        closed = true;
+    }
+    void open()
+    {
+        {
+            std::lock_guard guard(mutex);
+            closed = false;
+        }
+        opened.notify_all();
+    }
+
+    QMap<QByteArray, QList<Stored>> folders;
+    QMap<QByteArray, int> errors;
+    FileSystem *real = nullptr;
+    std::atomic<int> listings = 0;
+    std::atomic<int> finished = 0;
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool closed = false;
+};
+
 class FakePlatform : public Platform
 {
 public:
@@ -130,6 +208,7 @@ public:
     ResourceProbe &resources() override { return resourceProbe; }
     MachineFactsSource &machine() override { return machineFacts; }
     WindowSource &windows() override { return windowSource; }
+    FileSystem &fileSystem() override { return files; }
 
     FakeMemorySource memorySource;
     FakeResourceProbe resourceProbe;
@@ -137,4 +216,5 @@ public:
     FakeWindowSource windowSource;
     MemorySettingsFile settings;
     FakeDriveSource driveSource;
+    FakeFileSystem files;
 };

@@ -58,4 +58,6 @@ void ScriptedDesktop::showHelp(QWidget *, const QString &file, int topic)
 void ScriptedDesktop::showModal(QWidget *window)
 {
     modalWindows << window;
+    if (whileModalShown)
+        whileModalShown(window);
 }

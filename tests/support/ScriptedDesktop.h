@@ -26,8 +26,9 @@ public:
 
     QSize screen{640, 480};
 
-    // Runs while a message box would be up, as a real box's event loop runs.
+    // Run while a message box or a modal window would be up, as their event loops run.
     std::function<void()> whileMessageShown;
+    std::function<void(QWidget *window)> whileModalShown;
 
     std::deque<Answer> confirmAnswers;
     std::deque<std::optional<TColor>> colorAnswers;

@@ -68,11 +68,11 @@ TEST(LinuxDriveSource, AgreesWithDf)
 TEST(LinuxDriveSource, TheCurrentDirectorysDrive)
 {
     const QList<Drive> drives = {{'C', "/", {}, "ext4"}, {'D', "/home", {}, "ext4"}, {'E', "/home/me/usb", {}, "vfat"}};
-    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usb/photos"), 'E');
-    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usb"), 'E');
-    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/home/me/usbstick"), 'D');
-    EXPECT_EQ(LinuxDriveSource::driveOfPath(drives, "/homeless"), 'C');
-    EXPECT_EQ(LinuxDriveSource::driveOfPath({}, "/anything"), 'C');
+    EXPECT_EQ(DriveSource::driveOfPath(drives, "/home/me/usb/photos"), 'E');
+    EXPECT_EQ(DriveSource::driveOfPath(drives, "/home/me/usb"), 'E');
+    EXPECT_EQ(DriveSource::driveOfPath(drives, "/home/me/usbstick"), 'D');
+    EXPECT_EQ(DriveSource::driveOfPath(drives, "/homeless"), 'C');
+    EXPECT_EQ(DriveSource::driveOfPath({}, "/anything"), 'C');
     EXPECT_EQ(LinuxDriveSource().currentDrive(), 'C'); // the build tree is on this machine's root
 }
 

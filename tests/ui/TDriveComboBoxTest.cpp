@@ -9,7 +9,7 @@
 TEST(TDriveComboBox, ListsDrivesAndStartsOnTheCurrentOne)
 {
     FakeDriveSource source;
-    source.current = 'D';
+    source.setCurrentDirectory("/home/me");
     TDriveComboBox box(source);
     ASSERT_EQ(box.count(), 2);
     EXPECT_EQ(box.itemText(0), QStringLiteral("c: /"));

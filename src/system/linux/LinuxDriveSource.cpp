@@ -44,11 +44,18 @@ QString unescapeLabel(const QByteArray &name)
     return QString::fromUtf8(out);
 }
 
+QByteArray workingDirectory()
+{
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
+}
+
 } // namespace
 
 LinuxDriveSource::LinuxDriveSource(std::string procRoot, std::string labelDir, SpaceProbe::Query query,
                                    std::chrono::milliseconds bound)
-    : m_procRoot(std::move(procRoot))
+    : DriveSource(workingDirectory())
+    , m_procRoot(std::move(procRoot))
     , m_labelDir(std::move(labelDir))
     , m_probe(std::move(query), bound)
 {
@@ -131,27 +138,4 @@ QList<DriveSpace> LinuxDriveSource::spaces(const QList<char> &letters)
     for (char letter : letters)
         result << m_refresh.spaces.value(letter);
     return result;
-}
-
-char LinuxDriveSource::driveOfPath(const QList<Drive> &drives, const QByteArray &path)
-{
-    char best = 'C';
-    qsizetype bestLength = -1;
-    for (const Drive &drive : drives) {
-        const QByteArray &mp = drive.mountPoint;
-        const bool inside = path == mp || mp == "/"
-            || (path.startsWith(mp) && path.size() > mp.size() && path[mp.size()] == '/');
-        if (inside && mp.size() > bestLength) {
-            best = drive.letter;
-            bestLength = mp.size();
-        }
-    }
-    return best;
-}
-
-char LinuxDriveSource::currentDrive()
-{
-    char buffer[PATH_MAX];
-    const QByteArray cwd = ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
-    return driveOfPath(table(), cwd);
 }

@@ -10,9 +10,9 @@
 
 #include <string>
 
-// Drives from the kernel's mount table, sizes from statvfs on worker threads.
-// Used on the user-interface thread; what one burst of handlers reads is
-// read once.
+// Drives from the kernel's mount table, sizes from statvfs on worker threads;
+// the program's current directory starts as the one it was started in. Used
+// on the user-interface thread; what one burst of handlers reads is read once.
 class LinuxDriveSource : public DriveSource
 {
 public:
@@ -23,10 +23,6 @@ public:
     QList<Drive> drives() override;
     DriveSpace space(char letter) override;
     QList<DriveSpace> spaces(const QList<char> &letters) override;
-    char currentDrive() override;
-
-    // The drive whose mount point holds `path` (the longest match); C when none does.
-    static char driveOfPath(const QList<Drive> &drives, const QByteArray &path);
 
     // Filesystem labels by device number ("major:minor", as mountinfo gives
     // it), from udev's /dev/disk/by-label links.

@@ -2,6 +2,7 @@
 
 #include "system/Platform.h"
 #include "system/linux/LinuxDriveSource.h"
+#include "system/linux/LinuxFileSystem.h"
 #include "system/linux/LinuxMachineFacts.h"
 #include "system/linux/LinuxMemorySource.h"
 #include "system/linux/LinuxResourceProbe.h"
@@ -17,6 +18,7 @@ public:
     ResourceProbe &resources() override { return m_resources; }
     MachineFactsSource &machine() override { return m_machine; }
     WindowSource &windows() override { return m_windows; }
+    FileSystem &fileSystem() override { return m_files; }
 
 private:
     LinuxMemorySource m_memory;
@@ -25,4 +27,5 @@ private:
     LinuxResourceProbe m_resources;
     LinuxMachineFacts m_machine;
     LinuxWindowSource m_windows;
+    LinuxFileSystem m_files;
 };

@@ -1,0 +1,207 @@
+#include "TFmDir.h"
+
+#include "system/Platform.h"
+#include "ui/BevelPanel.h"
+#include "ui/Desktop.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
+#include "ui/TStringGrid.h"
+#include "ui/WindowFrame.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace {
+
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QAction *item(QMenu *menu, QActionGroup *group, const char *name, const QString &caption, bool checked)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    action->setChecked(checked);
+    action->setActionGroup(group);
+    return action;
+}
+
+QMenu *menu(QMenuBar *bar, const char *name, const QString &caption)
+{
+    QMenu *m = bar->addMenu(caption);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+} // namespace
+
+TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
+               QWidget *parent)
+    : QMainWindow(parent)
+    , m_platform(platform)
+    , m_desktop(desktop)
+    , m_mainDrive(std::move(mainDrive))
+{
+    setObjectName(QStringLiteral("FmDir"));
+    setWindowTitle(QStringLiteral("Orvo Directory Space and File Delete"));
+    m_fontDialogFont.font.setFamily(listFont.name);
+    m_fontDialogFont.font.setPointSize(listFont.size);
+    m_fontDialogFont.color = listFont.color;
+
+    createControls();
+    createMenus();
+    connectHandlers();
+    setOuterSize(DesignOuterSize);
+    move(230, 73);
+    FormResize(); // a hidden window gets its resize event only when shown
+    FormCreate();
+}
+
+TFmDir::~TFmDir() = default;
+
+void TFmDir::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setCentralWidget(client);
+
+    DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(8, 0, 145, DriveComboBox1->sizeHint().height());
+
+    Panel1 = new BevelPanel(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 24, 289, 41);
+    Panel1->setColor(TColors::Black);
+    Panel1->setFontColor(TColors::Yellow);
+    Panel1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 16));
+    Panel1->setText(QStringLiteral("Panel1"));
+
+    DirectoryListBox1 = new TDirectoryListBox(m_platform.drives(), m_platform.fileSystem(), client);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(8, 64, 289, 105);
+    DirectoryListBox1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+
+    StringGrid1 = new TStringGrid(3, client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(8, 64, 273, 129);
+    StringGrid1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    StringGrid1->setDefaultColumnWidth(80);
+    StringGrid1->setRowCount(5);
+    StringGrid1->viewport()->setCursor(Qt::CrossCursor);
+    StringGrid1->hide();
+
+    Label1 = new QLabel(QStringLiteral("Note: Clicking files will permit you to send to the recycle bin"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 216);
+    Label1->adjustSize(); // a label takes the size of its text
+}
+
+void TFmDir::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    SpaceUnits1 = menu(bar, "SpaceUnits1", tr("Space Units"));
+    auto *units = new QActionGroup(this);
+    Mb1 = item(SpaceUnits1, units, "Mb1", tr("Mb"), true);
+    Kilobytes1 = item(SpaceUnits1, units, "Kilobytes1", tr("Kb"), false);
+    Bytes1 = item(SpaceUnits1, units, "Bytes1", tr("Bytes"), false);
+
+    Display1 = menu(bar, "Display1", tr("Display"));
+    auto *display = new QActionGroup(this);
+    Directories1 = item(Display1, display, "Directories1", tr("Directories"), true);
+    Files1 = item(Display1, display, "Files1", tr("Files"), false);
+
+    Sort1 = menu(bar, "Sort1", tr("Sort"));
+    auto *keys = new QActionGroup(this);
+    Name1 = item(Sort1, keys, "Name1", tr("File Name"), false);
+    FileSize1 = item(Sort1, keys, "FileSize1", tr("File Size"), true);
+    FileExtension1 = item(Sort1, keys, "FileExtension1", tr("File Extension"), false);
+
+    SortOrder1 = menu(bar, "SortOrder1", tr("Sort Order"));
+    auto *order = new QActionGroup(this);
+    Ascending1 = item(SortOrder1, order, "Ascending1", tr("A..Z or Ascending"), false);
+    ZA1 = item(SortOrder1, order, "ZA1", tr("Z..A  or Descending"), true);
+
+    Font1 = menu(bar, "Font1", tr("Font"));
+    Files3 = Font1->addAction(tr("Files"));
+    Files3->setObjectName(QStringLiteral("Files3"));
+    Directories3 = Font1->addAction(tr("Directories"));
+    Directories3->setObjectName(QStringLiteral("Directories3"));
+}
+
+void TFmDir::connectHandlers()
+{
+    connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TFmDir::DirectoryListBox1Change);
+    connect(DirectoryListBox1, &TDirectoryListBox::failed, this, &TFmDir::showError);
+    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TFmDir::DriveComboBox1Change);
+    connect(Panel1, &BevelPanel::clicked, this, &TFmDir::Panel1Click);
+    connect(StringGrid1, &TStringGrid::cellSelected, this, &TFmDir::StringGrid1SelectCell);
+    connect(Mb1, &QAction::triggered, this, &TFmDir::Mb1Click);
+    connect(Kilobytes1, &QAction::triggered, this, &TFmDir::Kilobytes1Click);
+    connect(Bytes1, &QAction::triggered, this, &TFmDir::Bytes1Click);
+    connect(Directories1, &QAction::triggered, this, &TFmDir::Directories1Click);
+    connect(Files1, &QAction::triggered, this, &TFmDir::Files1Click);
+    connect(Name1, &QAction::triggered, this, &TFmDir::Name1Click);
+    connect(FileSize1, &QAction::triggered, this, &TFmDir::FileSize1Click);
+    connect(FileExtension1, &QAction::triggered, this, &TFmDir::FileExtension1Click);
+    connect(Ascending1, &QAction::triggered, this, &TFmDir::Ascending1Click);
+    connect(ZA1, &QAction::triggered, this, &TFmDir::ZA1Click);
+    connect(Files3, &QAction::triggered, this, &TFmDir::Files3Click);
+    connect(Directories3, &QAction::triggered, this, &TFmDir::Directories3Click);
+}
+
+QSize TFmDir::outerSize() const
+{
+    const QSize client = centralWidget()->size();
+    return {client.width() + 2 * WindowFrame::FrameWidth,
+            client.height() + 2 * WindowFrame::FrameWidth + WindowFrame::CaptionHeight + WindowFrame::MenuHeight};
+}
+
+void TFmDir::setOuterSize(QSize outer)
+{
+    const QSize client = WindowFrame::clientSize(outer);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    // The central widget takes its size when the layout next runs; make it now.
+    centralWidget()->resize(client);
+}
+
+void TFmDir::FormResize()
+{
+    const QSize outer = outerSize();
+    const DirSummary::Layout layout = DirSummary::resized(outer.width(), outer.height(), centralWidget()->height());
+    StringGrid1->resize(layout.gridWidth, layout.gridHeight);
+    Panel1->resize(layout.gridWidth, Panel1->height());
+    DirectoryListBox1->resize(layout.gridWidth, layout.gridHeight);
+    StringGrid1->setColumnWidth(0, layout.column0);
+    StringGrid1->setColumnWidth(1, layout.column1);
+    Label1->move(Label1->x(), layout.labelTop);
+}
+
+void TFmDir::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFmDir::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        const QSize room = m_desktop.screenSize();
+        move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
+    }
+    // Each opening activates the window, once it is up.
+    QMetaObject::invokeMethod(this, &TFmDir::FormActivate, Qt::QueuedConnection);
+}
+
+void TFmDir::showError(const QString &message)
+{
+    m_desktop.error(this, message);
+}

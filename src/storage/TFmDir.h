@@ -1,0 +1,110 @@
+#pragma once
+
+#include "storage/DirSummary.h"
+#include "ui/FontChoice.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class BevelPanel;
+class Desktop;
+class Platform;
+class QAction;
+class QLabel;
+class QMenu;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TStringGrid;
+
+// "Orvo Directory Space and File Delete": the total size and number of the
+// files directly in one directory, the file list sortable by name, size or
+// extension. Its handlers keep the program's names.
+class TFmDir : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignOuterSize{470, 278};
+
+    // The font of the file list as the main window holds it ("Dir" settings).
+    struct ListFont
+    {
+        TColor color = 0;
+        int size = 8;
+        QString name = QStringLiteral("Arial");
+    };
+
+    // `mainDrive` tells the drive selected in the main window at each moment.
+    TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
+           QWidget *parent = nullptr);
+    ~TFmDir() override;
+
+    TDriveComboBox *DriveComboBox1 = nullptr;
+    BevelPanel *Panel1 = nullptr;
+    TDirectoryListBox *DirectoryListBox1 = nullptr;
+    TStringGrid *StringGrid1 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    QMenu *SpaceUnits1 = nullptr, *Display1 = nullptr, *Sort1 = nullptr, *SortOrder1 = nullptr, *Font1 = nullptr;
+    QAction *Mb1 = nullptr, *Kilobytes1 = nullptr, *Bytes1 = nullptr;
+    QAction *Directories1 = nullptr, *Files1 = nullptr;
+    QAction *Name1 = nullptr, *FileSize1 = nullptr, *FileExtension1 = nullptr;
+    QAction *Ascending1 = nullptr, *ZA1 = nullptr;
+    QAction *Files3 = nullptr, *Directories3 = nullptr;
+
+    // State kept while the program runs.
+    QByteArray LastScannedDir;
+    std::int64_t DirTotal = 0;
+    qint32 DirFileCount = 0;
+    qint32 SelectedRow = 0;
+
+    QSize outerSize() const;
+    void setOuterSize(QSize outer);
+
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    void ScanDirectory(const QByteArray &directory);
+    void DirectoryListBox1Change();
+    void DriveComboBox1Change();
+    void Panel1Click();
+    void StringGrid1SelectCell(int column, int row);
+    void Mb1Click();
+    void Kilobytes1Click();
+    void Bytes1Click();
+    void Directories1Click();
+    void Files1Click();
+    void Name1Click();
+    void FileSize1Click();
+    void FileExtension1Click();
+    void Ascending1Click();
+    void ZA1Click();
+    void Files3Click();
+    void Directories3Click();
+
+signals:
+    // The file list's font was chosen: the main window keeps its colour and size.
+    void listFontChosen(TColor color, int points);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectHandlers();
+    DirSummary::Unit checkedUnit() const;
+    quint8 checkedKey() const;
+    void selectUnit(QAction *item, DirSummary::Unit unit);
+    void sortBy(QAction *item, quint8 key, bool descending);
+    void sortOrder(QAction *item, bool descending);
+    void showError(const QString &message);
+
+    Platform &m_platform;
+    Desktop &m_desktop;
+    std::function<QChar()> m_mainDrive;
+    FontChoice m_fontDialogFont;
+    bool m_shown = false;
+};

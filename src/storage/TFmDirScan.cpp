@@ -1,0 +1,115 @@
+#include "TFmDir.h"
+
+#include "storage/SortGrid.h"
+#include "system/FileSystem.h"
+#include "system/Platform.h"
+#include "ui/BevelPanel.h"
+#include "ui/BusyWork.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
+#include "ui/TStringGrid.h"
+
+#include <QAction>
+#include <QFile>
+
+// The scan of a directory and the handlers that lead to one.
+
+namespace {
+
+// What a worker read of the directory: its files' rows and their total.
+struct Scan
+{
+    GridRows rows{3};
+    std::int64_t total = 0;
+    qint32 count = 0;
+};
+
+} // namespace
+
+void TFmDir::ScanDirectory(const QByteArray &directory)
+{
+    LastScannedDir = directory;
+    StringGrid1->blankCells();
+    DirFileCount = 0;
+    DirTotal = 0;
+    StringGrid1->setColumnWidth(0, 160);
+    StringGrid1->setColumnWidth(1, 100);
+    StringGrid1->resize(outerSize().width() - 10, StringGrid1->height());
+
+    // Every entry but a directory is a file here: links count with their own size.
+    const auto scan = std::make_shared<Scan>();
+    FileSystem &files = m_platform.fileSystem();
+    const bool read = BusyWork::run([scan, &files, directory](const std::atomic<bool> &cancel) {
+        files.list(
+            directory,
+            [&scan](const FileSystem::Entry &entry) {
+                if (entry.type == FileSystem::Type::Directory)
+                    return;
+                scan->rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size);
+                scan->total += entry.size;
+                ++scan->count;
+            },
+            &cancel);
+    });
+    // A directory that stopped answering counts as one that cannot be read.
+    if (read && scan->count > 0) {
+        DirTotal = scan->total;
+        DirFileCount = scan->count;
+        StringGrid1->setRows(std::move(scan->rows));
+    }
+    setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
+    if (DirFileCount > 1)
+        SortGrid(*StringGrid1, checkedKey(), ZA1->isChecked());
+}
+
+void TFmDir::DirectoryListBox1Change()
+{
+    QFont font = Panel1->font();
+    font.setPointSize(12);
+    Panel1->setFont(font);
+    if (DirectoryListBox1->Directory() != LastScannedDir)
+        ScanDirectory(DirectoryListBox1->Directory());
+    Panel1->setText(DirSummary::fullText(checkedUnit(), DirTotal, DirFileCount));
+}
+
+void TFmDir::FormCreate()
+{
+    DirectoryListBox1->setDrive(m_mainDrive());
+    // The dialog was given the same font when the window was made.
+    applyFont(StringGrid1, m_fontDialogFont);
+}
+
+void TFmDir::FormActivate()
+{
+    DirectoryListBox1->setDrive(m_mainDrive());
+    ScanDirectory(DirectoryListBox1->Directory());
+    Panel1->setText(DirSummary::fullText(DirSummary::Unit::Megabytes, DirTotal, DirFileCount));
+}
+
+void TFmDir::DriveComboBox1Change()
+{
+    DirectoryListBox1->setDrive(DriveComboBox1->drive());
+}
+
+DirSummary::Unit TFmDir::checkedUnit() const
+{
+    if (Kilobytes1->isChecked())
+        return DirSummary::Unit::Kilobytes;
+    if (Bytes1->isChecked())
+        return DirSummary::Unit::Bytes;
+    return DirSummary::Unit::Megabytes;
+}
+
+quint8 TFmDir::checkedKey() const
+{
+    if (FileSize1->isChecked())
+        return SortKeys::BySize;
+    if (FileExtension1->isChecked())
+        return SortKeys::ByExtension;
+    return SortKeys::ByText;
+}
+
+void TFmDir::StringGrid1SelectCell(int, int row)
+{
+    SelectedRow = row;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Directory contents on byte names. A name that is not valid UTF-8 is still a
+// name; symbolic links are entries of their own and are never followed.
+class FileSystem
+{
+public:
+    enum class Type : std::uint8_t { File, Directory, Link, Other };
+
+    // One entry, valid only during the call that hands it over.
+    struct Entry
+    {
+        const char *name = nullptr;
+        std::size_t length = 0;
+        std::int64_t size = 0; // a directory's is 0: it is never asked
+        Type type = Type::File;
+    };
+    using Visit = std::function<void(const Entry &entry)>;
+
+    virtual ~FileSystem() = default;
+
+    // Hands every entry of `directory` but "." and ".." to `visit`, in the
+    // order the file system gives them. Blocks while the directory is read,
+    // which may be long on a drive that stops answering; `cancel`, when set,
+    // stops it between entries. Returns 0, or the errno of the failure
+    // (ECANCELED when cancelled); entries handed over before a failure stay
+    // handed over.
+    virtual int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) = 0;
+};

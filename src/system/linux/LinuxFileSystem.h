@@ -1,0 +1,12 @@
+#pragma once
+
+#include "system/FileSystem.h"
+
+// Directories read with getdents64 into a large buffer, sizes from
+// fstatat(AT_SYMLINK_NOFOLLOW) relative to the directory's descriptor, asked
+// only where the entry's type does not already say "directory".
+class LinuxFileSystem : public FileSystem
+{
+public:
+    int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Runs blocking work (reading a directory of a drive that may stop answering)
+// on a worker thread while the user-interface thread waits for it, keeping the
+// windows painted and the timers running. User input is held back meanwhile,
+// so no other command starts; Escape gives up waiting. A busy cursor shows
+// after half a second. Work that ends within a few milliseconds never enters
+// the event loop at all.
+class BusyWork
+{
+public:
+    // Set when the user gave up; the work sees it and may stop early.
+    using Cancel = std::shared_ptr<std::atomic<bool>>;
+
+    // Returns whether the work ended; false when the user pressed Escape (or
+    // the program was asked to end) first. Abandoned work goes on to its end
+    // on its own thread: everything it touches must be held by the work itself.
+    static bool run(std::function<void(const std::atomic<bool> &cancel)> work);
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QListWidget>
+
+class DriveSource;
+class FileSystem;
+
+// The directory tree: the path from a drive's mount point down to the current
+// directory, each level opened, and the current directory's sub-directories
+// below it (names starting with "." left out, sorted as file managers sort).
+// Double-click or Enter on an item opens it. Every change of directory, by the
+// user or by setting the drive, becomes the program's current directory and
+// that drive's, and is announced. Directories are read off the user-interface
+// thread (Escape gives up on one that does not answer); a drive that is not
+// ready is not entered, and failed() says so.
+class TDirectoryListBox : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent = nullptr);
+
+    // The current directory as a full path: no trailing "/" but for the root
+    // of a drive, which is its mount point.
+    QByteArray Directory() const { return m_directory; }
+    // The letter of the drive shown, upper case.
+    char Drive() const { return m_drive; }
+
+    // Moves to that drive's current directory; nothing when the tree shows
+    // that drive already (letters without regard to case).
+    void setDrive(QChar letter);
+    // Opens `path`, a full path; returns whether it did.
+    bool setDirectory(const QByteArray &path);
+
+signals:
+    void changed();
+    // Why a directory or drive could not be entered; the tree stays where it was.
+    void failed(const QString &message);
+
+private:
+    struct Listing;
+    void open(const QByteArray &path, char drive, const QList<QByteArray> &subdirectories);
+    QByteArray mountPointOf(char drive);
+
+    DriveSource &m_drives;
+    FileSystem &m_files;
+    QByteArray m_directory;
+    char m_drive = 0;
+};

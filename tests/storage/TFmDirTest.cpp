@@ -1,0 +1,281 @@
+#include "storage/TFmDir.h"
+
+#include "support/FakePlatform.h"
+#include "support/ScriptedDesktop.h"
+#include "system/linux/LinuxFileSystem.h"
+#include "ui/BevelPanel.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
+#include "ui/TStringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList column(const TStringGrid &grid, int c)
+{
+    QStringList cells;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        cells << grid.Cells(c, row);
+    return cells;
+}
+
+QStringList checked(QMenu *menu)
+{
+    QStringList marks;
+    for (QAction *action : menu->actions()) {
+        if (action->isChecked())
+            marks << action->text();
+    }
+    return marks;
+}
+
+// Drive C at "/" holding /data with four files, drive D at /home with two.
+class DirWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeFileSystem &fs = platform.files;
+        fs.addDirectory("/", "data");
+        fs.add("/data", "Beta.TXT", 300);
+        fs.add("/data", "alpha.c", 100);
+        fs.add("/data", "gamma", 200);
+        fs.add("/data", ".hidden", 50);
+        fs.addDirectory("/data", "sub");
+        fs.add("/data/sub", "inside", 1000000);
+        fs.add("/home", "one", 1572864);
+        fs.add("/home", "two", 1048576);
+        platform.driveSource.setCurrentDirectory("/data");
+    }
+
+    TFmDir &open(QChar mainDrive = u'c', TFmDir::ListFont font = {})
+    {
+        m_mainDrive = mainDrive;
+        form = std::make_unique<TFmDir>(platform, desktop, [this] { return m_mainDrive; }, font);
+        return *form;
+    }
+
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    std::unique_ptr<TFmDir> form;
+    QChar m_mainDrive;
+};
+
+} // namespace
+
+TEST_F(DirWindow, LayoutMenusAndTheFirstScan)
+{
+    TFmDir &w = open();
+    EXPECT_EQ(w.outerSize(), QSize(470, 278));
+    EXPECT_EQ(w.DriveComboBox1->pos(), QPoint(8, 0));
+    EXPECT_EQ(w.DriveComboBox1->width(), 145);
+    EXPECT_EQ(w.Panel1->pos(), QPoint(8, 24));
+    EXPECT_EQ(w.DirectoryListBox1->pos(), QPoint(8, 64));
+    EXPECT_EQ(w.StringGrid1->pos(), QPoint(8, 64));
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Note: Clicking files will permit you to send to the recycle bin"));
+    EXPECT_TRUE(w.DirectoryListBox1->isVisibleTo(&w));
+    EXPECT_FALSE(w.StringGrid1->isVisibleTo(&w));
+    EXPECT_EQ(w.Panel1->width(), 430);
+    EXPECT_EQ(w.DirectoryListBox1->size(), QSize(430, 152));
+    EXPECT_EQ(w.Label1->y(), 216);
+    EXPECT_EQ(w.StringGrid1->width(), 430);
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 215);
+    EXPECT_EQ(w.StringGrid1->columnWidth(1), 172);
+
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"Space Units", "Display", "Sort", "Sort Order", "Font"}));
+    EXPECT_EQ(checked(w.SpaceUnits1), QStringList{"Mb"});
+    EXPECT_EQ(checked(w.Display1), QStringList{"Directories"});
+    EXPECT_EQ(checked(w.Sort1), QStringList{"File Size"});
+    EXPECT_EQ(checked(w.SortOrder1), QStringList{"Z..A  or Descending"});
+    EXPECT_EQ(w.Font1->actions().size(), 2);
+
+    // The resize rule ran at the design size; creation moved nothing (the
+    // main window shows C) and scanned nothing yet. The activation scans.
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Orvo Directory Space and File Delete"));
+    w.FormActivate();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Directory /data"));
+    EXPECT_EQ(w.LastScannedDir, QByteArray("/data"));
+    EXPECT_EQ(w.StringGrid1->width(), 460); // the scan's own width and columns
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 160);
+    EXPECT_EQ(w.StringGrid1->columnWidth(1), 100);
+    EXPECT_EQ(w.DirTotal, 650);
+    EXPECT_EQ(w.DirFileCount, 4);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 4 Files"));
+    // By size, descending; the running numbers stay.
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"beta.txt", "gamma", "alpha.c", ".hidden"}));
+    EXPECT_EQ(column(*w.StringGrid1, 1),
+              (QStringList{"         300", "         200", "         100", "          50"}));
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(w.StringGrid1->rows().fileName(0), QByteArray("Beta.TXT"));
+}
+
+TEST_F(DirWindow, UnitDisplaySortAndOrderCommands)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    w.Bytes1->trigger();
+    EXPECT_EQ(checked(w.SpaceUnits1), QStringList{"Bytes"});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("650 bytes"));
+    w.Kilobytes1->trigger();
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("1 Kb"));
+    w.DirectoryListBox1Change(); // the same directory: no new scan, the full text
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("1 Kb 4 Files"));
+    EXPECT_EQ(w.Panel1->font().pointSize(), 12);
+
+    w.Name1->trigger();
+    EXPECT_EQ(checked(w.Sort1), QStringList{"File Name"});
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"gamma", "beta.txt", "alpha.c", ".hidden"}));
+    w.Ascending1->trigger();
+    EXPECT_EQ(checked(w.SortOrder1), QStringList{"A..Z or Ascending"});
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{".hidden", "alpha.c", "beta.txt", "gamma"}));
+    w.FileExtension1->trigger();
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"gamma", "alpha.c", ".hidden", "beta.txt"}));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("1 Kb 4 Files")); // sorts leave the panel alone
+    w.ZA1->trigger();
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"beta.txt", ".hidden", "alpha.c", "gamma"}));
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"1", "2", "3", "4"}));
+
+    w.Panel1Click();
+    EXPECT_EQ(checked(w.Display1), QStringList{"Files"});
+    EXPECT_TRUE(w.StringGrid1->isVisibleTo(&w));
+    EXPECT_FALSE(w.DirectoryListBox1->isVisibleTo(&w));
+    w.Panel1Click();
+    EXPECT_EQ(checked(w.Display1), QStringList{"Directories"});
+    w.Files1->trigger();
+    EXPECT_TRUE(w.StringGrid1->isVisibleTo(&w));
+
+    // An empty directory: nothing counted, blank rows, and the unit commands keep the text.
+    platform.files.addDirectory("/data", "empty");
+    w.DirectoryListBox1->setDirectory("/data/empty");
+    EXPECT_EQ(w.DirFileCount, 0);
+    EXPECT_EQ(w.DirTotal, 0);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Kb 0 Files"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4);
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{" ", " ", " ", " "}));
+    w.Mb1->trigger();
+    EXPECT_EQ(checked(w.SpaceUnits1), QStringList{"Mb"});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Kb 0 Files"));
+    w.StringGrid1SelectCell(1, 3);
+    EXPECT_EQ(w.SelectedRow, 3);
+}
+
+TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
+{
+    // The main window shows drive D: creation moves the tree there and scans.
+    TFmDir &w = open(u'd', TFmDir::ListFont{0x0000FF, 11, QStringLiteral("Liberation Serif")});
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
+    EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("2 Mb 2 Files")); // 2.5 MiB: to the even 2
+    EXPECT_EQ(w.DriveComboBox1->drive(), QChar(u'c')); // the window's own selector stays
+    EXPECT_EQ(w.StringGrid1->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 11);
+    EXPECT_EQ(w.StringGrid1->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Back on C in the main window: the next activation follows, and rescans.
+    m_mainDrive = u'C';
+    const int listings = platform.files.listings;
+    w.FormActivate();
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/data"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 4 Files"));
+    EXPECT_EQ(w.DriveComboBox1->drive(), QChar(u'c'));
+    // The tree's folders, the scan of the directory change, the activation's own scan.
+    EXPECT_EQ(platform.files.listings, listings + 3);
+
+    // The window's own selector moves the tree; a drive that is not ready is refused.
+    w.DriveComboBox1->setDrive(u'd');
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
+    platform.driveSource.add('E', "/mnt/gone", -1, -1);
+    w.DriveComboBox1->refresh();
+    w.DriveComboBox1->setDrive(u'e');
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
+    EXPECT_EQ(desktop.errors, QStringList{QStringLiteral("Input/output error: drive E: is not ready")});
+}
+
+TEST_F(DirWindow, FontCommands)
+{
+    TFmDir &w = open(u'c', TFmDir::ListFont{0, 9, QStringLiteral("Arial")});
+    QList<std::pair<TColor, int>> kept;
+    QObject::connect(&w, &TFmDir::listFontChosen, [&kept](TColor color, int points) { kept.append({color, points}); });
+    FontChoice big;
+    big.font = QFont(QStringLiteral("Liberation Mono"), 12);
+    big.color = 0x00FF00;
+    desktop.fontAnswers = {std::nullopt, big, big};
+    w.Files3->trigger(); // cancelled
+    EXPECT_TRUE(kept.isEmpty());
+    ASSERT_EQ(desktop.fontStarts.size(), 1);
+    EXPECT_EQ(desktop.fontStarts[0].font.pointSize(), 9);
+    w.Files3->trigger();
+    EXPECT_EQ(w.StringGrid1->font().family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(kept, (QList<std::pair<TColor, int>>{{0x00FF00, 12}}));
+    w.Directories3->trigger(); // the tree's font is not kept
+    EXPECT_EQ(w.DirectoryListBox1->font().family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(kept.size(), 1);
+}
+
+TEST_F(DirWindow, TheRealWalkerOnATemporaryDirectory)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path());
+    auto write = [&](const QByteArray &name, int size) {
+        const int fd = ::open((path + '/' + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, QByteArray(size, 'x').constData(), size_t(size)), size);
+        ::close(fd);
+    };
+    write("a.txt", 100);
+    write("B.txt", 200);
+    write(".hidden", 300);           // hidden files count
+    write("caf\xe9.bin", 7);         // a name that is not UTF-8
+    ASSERT_EQ(::symlink("a.txt", (path + "/link").constData()), 0); // its own size: 5
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    write("sub/deep", 4096);          // not counted
+    LinuxFileSystem real;
+    platform.files.real = &real;
+    platform.driveSource.setCurrentDirectory(path);
+
+    TFmDir &w = open();
+    w.FormActivate();
+    EXPECT_EQ(w.DirFileCount, 5);
+    EXPECT_EQ(w.DirTotal, 612);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 5 Files"));
+    w.Bytes1->trigger();
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("612 bytes"));
+    EXPECT_EQ(column(*w.StringGrid1, 0).mid(0, 3), (QStringList{".hidden", "b.txt", "a.txt"}));
+    QList<QByteArray> names;
+    for (int row = 0; row < w.StringGrid1->RowCount(); ++row)
+        names << w.StringGrid1->rows().fileName(row);
+    EXPECT_TRUE(names.contains("caf\xe9.bin"));
+    EXPECT_TRUE(names.contains("link"));
+
+    // A directory that cannot be read counts nothing.
+    w.ScanDirectory(path + "/missing");
+    EXPECT_EQ(w.DirFileCount, 0);
+    EXPECT_EQ(w.DirTotal, 0);
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Directory " + path + "/missing"));
+    ::unlink((path + "/caf\xe9.bin").constData()); // a name QTemporaryDir cannot remove
+}
+
+TEST_F(DirWindow, APicture)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-tree.png")));
+    w.Files1Click();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-files.png")));
+}

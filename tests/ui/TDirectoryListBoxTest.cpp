@@ -1,0 +1,127 @@
+#include "ui/TDirectoryListBox.h"
+
+#include "support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Drive C at "/" with /home/me and a few folders, drive D at "/mnt/data".
+class Tree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeFileSystem &fs = platform.files;
+        fs.addDirectory("/", "home");
+        fs.add("/", "notes.txt", 10);
+        fs.addDirectory("/home", "me");
+        fs.addDirectory("/home/me", "Zeta");
+        fs.addDirectory("/home/me", "alpha");
+        fs.addDirectory("/home/me", "file10");
+        fs.addDirectory("/home/me", "file9");
+        fs.addDirectory("/home/me", ".cache");
+        fs.add("/home/me", "link", 5, FileSystem::Type::Link);
+        fs.addDirectory("/home/me", "caf\xe9");
+        platform.driveSource.table.remove('D');
+        platform.driveSource.add('D', "/mnt/data", 10, 20);
+        fs.addDirectory("/mnt/data", "photos");
+        platform.driveSource.add('E', "/mnt/gone", -1, -1);
+        platform.driveSource.setCurrentDirectory("/home/me");
+    }
+
+    QStringList items(const TDirectoryListBox &tree)
+    {
+        QStringList list;
+        for (int i = 0; i < tree.count(); ++i)
+            list << tree.item(i)->text();
+        return list;
+    }
+
+    FakePlatform platform;
+};
+
+} // namespace
+
+TEST_F(Tree, ThePathDownToTheCurrentDirectoryAndItsFolders)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    EXPECT_EQ(tree.Directory(), QByteArray("/home/me"));
+    EXPECT_EQ(tree.Drive(), 'C');
+    // Hidden folders and links left out; the others as file managers sort them.
+    EXPECT_EQ(items(tree), (QStringList{"/", "home", "me", "alpha", QString::fromUtf8("caf\xef\xbf\xbd"), "file9",
+                                        "file10", "Zeta"}));
+    EXPECT_EQ(tree.currentRow(), 2);
+
+    // The accessibility bus reads the items.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&tree);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->childCount(), 8);
+    EXPECT_EQ(list->child(3)->text(QAccessible::Name), QStringLiteral("alpha"));
+}
+
+TEST_F(Tree, OpeningAnItemByDoubleClickOrEnter)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QSignalSpy changed(&tree, &TDirectoryListBox::changed);
+    emit tree.itemActivated(tree.item(3)); // "alpha"
+    EXPECT_EQ(tree.Directory(), QByteArray("/home/me/alpha"));
+    EXPECT_EQ(platform.driveSource.currentDirectory(), QByteArray("/home/me/alpha"));
+    emit tree.itemActivated(tree.item(0)); // up to the root
+    EXPECT_EQ(tree.Directory(), QByteArray("/"));
+    EXPECT_EQ(items(tree), (QStringList{"/", "home"}));
+    EXPECT_EQ(changed.count(), 2);
+    emit tree.itemActivated(tree.item(0)); // where it is already: nothing
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(Tree, EachDriveKeepsItsOwnDirectory)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QSignalSpy changed(&tree, &TDirectoryListBox::changed);
+    QSignalSpy failed(&tree, &TDirectoryListBox::failed);
+
+    tree.setDrive(u'd'); // never visited: its root
+    EXPECT_EQ(tree.Directory(), QByteArray("/mnt/data"));
+    EXPECT_EQ(items(tree), (QStringList{"/mnt/data", "photos"}));
+    EXPECT_EQ(tree.Drive(), 'D');
+    EXPECT_EQ(platform.driveSource.currentDrive(), 'D');
+    emit tree.itemActivated(tree.item(1));
+    tree.setDrive(u'C'); // back where drive C was left
+    EXPECT_EQ(tree.Directory(), QByteArray("/home/me"));
+    tree.setDrive(u'c'); // the same drive: nothing happens
+    tree.setDrive(u'D');
+    EXPECT_EQ(tree.Directory(), QByteArray("/mnt/data/photos"));
+    EXPECT_EQ(changed.count(), 4);
+
+    // A drive that is not ready is not entered.
+    tree.setDrive(u'E');
+    EXPECT_EQ(tree.Directory(), QByteArray("/mnt/data/photos"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("Input/output error: drive E: is not ready"));
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(Tree, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QSignalSpy failed(&tree, &TDirectoryListBox::failed);
+    platform.files.close();
+    const int before = platform.files.finished;
+    QTimer::singleShot(100, &tree, [&tree] { QTest::keyClick(&tree, Qt::Key_Escape); });
+    EXPECT_FALSE(tree.setDirectory("/home/me/alpha"));
+    EXPECT_EQ(tree.Directory(), QByteArray("/home/me"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed[0][0].toString().endsWith(QStringLiteral("Input/output error")));
+    // The abandoned read ends on its own once the drive answers.
+    platform.files.open();
+    for (int i = 0; i < 200 && platform.files.finished == before; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(platform.files.finished, before + 1);
+}
