@@ -1,7 +1,7 @@
 #include "TFmDir.h"
 
+#include "storage/DirectoryScan.h"
 #include "storage/SortGrid.h"
-#include "system/FileSystem.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
@@ -14,18 +14,6 @@
 
 // The scan of a directory and the handlers that lead to one.
 
-namespace {
-
-// What a worker read of the directory: its files' rows and their total.
-struct Scan
-{
-    GridRows rows{3};
-    std::int64_t total = 0;
-    qint32 count = 0;
-};
-
-} // namespace
-
 void TFmDir::ScanDirectory(const QByteArray &directory)
 {
     LastScannedDir = directory;
@@ -36,20 +24,11 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     StringGrid1->setColumnWidth(1, 100);
     StringGrid1->resize(outerSize().width() - 10, StringGrid1->height());
 
-    // Every entry but a directory is a file here: links count with their own size.
-    const auto scan = std::make_shared<Scan>();
+    // Read on a worker: the directory may lie on a drive that stops answering.
+    const auto scan = std::make_shared<DirectoryScan>();
     FileSystem &files = m_platform.fileSystem();
     const bool read = BusyWork::run([scan, &files, directory](const std::atomic<bool> &cancel) {
-        files.list(
-            directory,
-            [&scan](const FileSystem::Entry &entry) {
-                if (entry.type == FileSystem::Type::Directory)
-                    return;
-                scan->rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size);
-                scan->total += entry.size;
-                ++scan->count;
-            },
-            &cancel);
+        *scan = DirectoryScan::read(files, directory, &cancel);
     });
     // A directory that stopped answering counts as one that cannot be read.
     if (read && scan->count > 0) {

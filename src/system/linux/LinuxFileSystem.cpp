@@ -6,14 +6,19 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Large enough that a directory of a million entries takes about a thousand calls.
 constexpr std::size_t BufferSize = 256 * 1024;
+// Below this many entries to look at, one thread does it all.
+constexpr std::size_t ParallelFrom = 4096;
 
 struct LinuxDirent64
 {
@@ -50,21 +55,29 @@ private:
     int m_fd;
 };
 
-} // namespace
-
-int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
+// An entry as read, before its size is known.
+struct Read
 {
-    const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-    if (dir.get() < 0)
-        return errno;
+    std::uint32_t name = 0; // offset in the names, which end in NUL
+    std::uint32_t length = 0;
+    std::int64_t size = 0;
+    unsigned char d_type = DT_UNKNOWN;
+    FileSystem::Type type = FileSystem::Type::Directory;
+    bool gone = false;
+};
+
+// Reads every entry name of the directory; returns 0 or the errno.
+int readNames(int dir, std::vector<Read> &entries, std::vector<char> &names, const std::atomic<bool> *cancel)
+{
     const std::unique_ptr<char[]> buffer(new char[BufferSize]);
     for (;;) {
-        const long got = ::syscall(SYS_getdents64, dir.get(), buffer.get(), BufferSize);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return ECANCELED;
+        const long got = ::syscall(SYS_getdents64, dir, buffer.get(), BufferSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
             return errno;
-        }
         if (got == 0)
             return 0;
         for (long at = 0; at < got;) {
@@ -73,21 +86,65 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
             const char *name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            if (cancel && cancel->load(std::memory_order_relaxed))
-                return ECANCELED;
-            Entry entry{name, std::strlen(name), 0, Type::Directory};
-            if (d->d_type != DT_DIR) {
-                struct stat info {};
-                if (::fstatat(dir.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    if (errno == ENOENT)
-                        continue; // gone since the directory was read
-                    entry.type = d->d_type == DT_REG ? Type::File : Type::Other;
-                } else {
-                    entry.type = typeOf(info.st_mode);
-                    entry.size = entry.type == Type::Directory ? 0 : std::int64_t(info.st_size);
-                }
-            }
-            visit(entry);
+            const std::size_t length = std::strlen(name);
+            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, d->d_type,
+                                   FileSystem::Type::Directory, false});
+            names.insert(names.end(), name, name + length + 1);
         }
     }
+}
+
+// The type and size of entries [from, to), where the entry's type does not
+// already say "directory".
+void lookAt(int dir, std::vector<Read> &entries, const std::vector<char> &names, std::size_t from, std::size_t to,
+            const std::atomic<bool> *cancel)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        Read &entry = entries[i];
+        if (entry.d_type == DT_DIR)
+            continue;
+        if (cancel && (i & 1023) == 0 && cancel->load(std::memory_order_relaxed))
+            return;
+        struct stat info {};
+        if (::fstatat(dir, names.data() + entry.name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            entry.gone = errno == ENOENT; // removed since the directory was read
+            entry.type = entry.d_type == DT_REG ? FileSystem::Type::File : FileSystem::Type::Other;
+            continue;
+        }
+        entry.type = typeOf(info.st_mode);
+        entry.size = entry.type == FileSystem::Type::Directory ? 0 : std::int64_t(info.st_size);
+    }
+}
+
+} // namespace
+
+int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
+{
+    const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (dir.get() < 0)
+        return errno;
+    std::vector<Read> entries;
+    std::vector<char> names;
+    const int error = readNames(dir.get(), entries, names, cancel);
+    if (error == ECANCELED)
+        return error;
+
+    // Looking at each entry is most of the work: the cores share it.
+    const std::size_t n = entries.size();
+    const std::size_t threads = n < ParallelFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(lookAt, dir.get(), std::ref(entries), std::cref(names), n * t / threads,
+                             n * (t + 1) / threads, cancel);
+    lookAt(dir.get(), entries, names, 0, n / threads, cancel);
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (cancel && cancel->load())
+        return ECANCELED;
+
+    for (const Read &entry : entries) {
+        if (!entry.gone)
+            visit(Entry{names.data() + entry.name, entry.length, entry.size, entry.type});
+    }
+    return error;
 }

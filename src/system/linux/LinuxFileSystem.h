@@ -2,9 +2,10 @@
 
 #include "system/FileSystem.h"
 
-// Directories read with getdents64 into a large buffer, sizes from
+// Directories read with getdents64 into a large buffer, then sizes from
 // fstatat(AT_SYMLINK_NOFOLLOW) relative to the directory's descriptor, asked
-// only where the entry's type does not already say "directory".
+// only where the entry's type does not already say "directory"; a large
+// directory's entries are looked at by all cores at once.
 class LinuxFileSystem : public FileSystem
 {
 public:

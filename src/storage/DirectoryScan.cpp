@@ -1,0 +1,19 @@
+#include "DirectoryScan.h"
+
+#include "system/FileSystem.h"
+
+DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel)
+{
+    DirectoryScan scan;
+    scan.error = files.list(
+        directory,
+        [&scan](const FileSystem::Entry &entry) {
+            if (entry.type == FileSystem::Type::Directory)
+                return;
+            scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size);
+            scan.total += entry.size;
+            ++scan.count;
+        },
+        cancel);
+    return scan;
+}

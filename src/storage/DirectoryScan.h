@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/GridRows.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+
+class FileSystem;
+
+// The files directly in one directory, as the directory window lists them:
+// one row per entry that is not a directory (links count with their own
+// size), in the order the file system gives them, and their total.
+struct DirectoryScan
+{
+    GridRows rows{3};
+    std::int64_t total = 0;
+    qint32 count = 0;
+    int error = 0; // errno of a directory that could not be read (wholly)
+
+    static DirectoryScan read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel = nullptr);
+};
