@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -204,6 +207,38 @@ TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
     w.DriveComboBox1->setDrive(u'e');
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
     EXPECT_EQ(desktop.errors, QStringList{QStringLiteral("Input/output error: drive E: is not ready")});
+}
+
+TEST_F(DirWindow, ResizingFitsTheListsAndThePanel)
+{
+    TFmDir &w = open();
+    w.show();
+    w.setOuterSize({500, 320});
+    EXPECT_EQ(w.outerSize(), QSize(500, 320));
+    EXPECT_EQ(w.Panel1->width(), 460);
+    EXPECT_EQ(w.StringGrid1->size(), QSize(460, 320 - 46 - 80));
+    EXPECT_EQ(w.DirectoryListBox1->size(), QSize(460, 320 - 46 - 80));
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 230);
+    EXPECT_EQ(w.StringGrid1->columnWidth(1), 184);
+    EXPECT_EQ(w.Label1->y(), 258);
+}
+
+TEST_F(DirWindow, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    ASSERT_EQ(w.DirFileCount, 4);
+    platform.files.close();
+    const int before = platform.files.finished;
+    QTimer::singleShot(100, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+    w.ScanDirectory("/data");
+    EXPECT_EQ(w.DirFileCount, 0); // counts as a directory that cannot be read
+    EXPECT_EQ(w.DirTotal, 0);
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{" ", " ", " ", " "}));
+    platform.files.open();
+    for (int i = 0; i < 200 && platform.files.finished == before; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(platform.files.finished, before + 1);
 }
 
 TEST_F(DirWindow, FontCommands)
