@@ -6,6 +6,7 @@
 // is missed. The directories are made once, in a temporary folder.
 // `bench_scan --once DIR` scans DIR once, for counting its system calls.
 
+#include "Timing.h"
 #include "storage/DirectoryScan.h"
 #include "storage/SortGrid.h"
 #include "system/linux/LinuxFileSystem.h"
@@ -29,20 +30,6 @@ extern char **environ;
 namespace {
 
 constexpr int Runs = 7;
-
-template <typename F>
-double medianMs(F &&run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 // Files of many sizes (sparse: only the size is set), names of ordinary length.
 bool makeFiles(const QByteArray &dir, int n)
@@ -93,13 +80,13 @@ bool measure(int n)
     find(dir); // warm the cache
     DirectoryScan::read(files, dir);
 
-    const double findMs = medianMs([&] { find(dir); });
+    const double findMs = Timing::of(Runs, [&] { find(dir); }).median;
     qint32 count = 0;
-    const double scanMs = medianMs([&] { count = DirectoryScan::read(files, dir).count; });
-    const double sortedMs = medianMs([&] {
+    const double scanMs = Timing::of(Runs, [&] { count = DirectoryScan::read(files, dir).count; }).median;
+    const double sortedMs = Timing::of(Runs, [&] {
         DirectoryScan scan = DirectoryScan::read(files, dir);
         SortRows(scan.rows, SortKeys::BySize, true);
-    });
+    }).median;
     const bool scanMet = scanMs <= 0.65 * findMs, sortedMet = sortedMs <= 0.8 * findMs;
     std::printf("%8d files (%d listed): find %8.1f ms | scan %8.1f ms (%.2f x, target 0.65) %s"
                 " | scan + size sort %8.1f ms (%.2f x, target 0.8) %s\n",

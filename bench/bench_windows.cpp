@@ -5,11 +5,11 @@
 // Target: at most twice wmctrl's time, and no single call (the time the
 // window is frozen) over 100 ms. Exits 1 when a target is missed.
 
+#include "Timing.h"
 #include "support/Xvfb.h"
 #include "system/linux/LinuxWindowSource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -24,25 +24,6 @@
 namespace {
 
 constexpr int Runs = 21;
-
-struct Timing
-{
-    double median = 0, worst = 0; // milliseconds
-};
-
-template <typename F>
-Timing time(F &&run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
 
 QProcessEnvironment onDisplay(const QByteArray &display)
 {
@@ -112,8 +93,8 @@ bool managedDesktop(bool *ok)
     std::printf("300 xmessage windows under openbox: wmctrl lists %d, the window list %lld of %lld top-level windows\n",
                 listed, qlonglong(titled), qlonglong(windows.size()));
 
-    const Timing theirs = time([&] { wmctrlCount(display); });
-    const Timing ours = time([&] { source.x11Windows(&windows); });
+    const Timing theirs = Timing::of(Runs, [&] { wmctrlCount(display); });
+    const Timing ours = Timing::of(Runs, [&] { source.x11Windows(&windows); });
     *ok = report("window list, 300 managed windows", ours, 2.0, &theirs) && *ok;
     deepTrees(display, "the same and 100 x 400 unmanaged descendants", ok);
 
@@ -167,7 +148,7 @@ void deepTrees(const QByteArray &display, const char *what, bool *ok)
     xcb_connection_t *c = makeDeepTrees(display, true);
     LinuxWindowSource source(display);
     QList<TopLevelWindow> windows;
-    const Timing ours = time([&] { source.x11Windows(&windows); });
+    const Timing ours = Timing::of(Runs, [&] { source.x11Windows(&windows); });
     *ok = report(what, ours, 0, nullptr) && *ok;
     xcb_disconnect(c);
 }

@@ -100,6 +100,8 @@ private:
     void selectUnit(QAction *item, DirSummary::Unit unit);
     void sortBy(QAction *item, quint8 key, bool descending);
     void sortOrder(QAction *item, bool descending);
+    // Runs the font dialog; a confirmed font goes to `list`.
+    bool chooseListFont(QWidget *list);
     void showError(const QString &message);
 
     Platform &m_platform;

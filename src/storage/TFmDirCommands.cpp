@@ -65,21 +65,23 @@ void TFmDir::sortOrder(QAction *item, bool descending)
 void TFmDir::Ascending1Click() { sortOrder(Ascending1, false); }
 void TFmDir::ZA1Click() { sortOrder(ZA1, true); }
 
-void TFmDir::Files3Click()
+bool TFmDir::chooseListFont(QWidget *list)
 {
     FontChoice choice = m_fontDialogFont;
     if (!m_desktop.chooseFont(this, choice))
-        return;
+        return false;
     m_fontDialogFont = choice;
-    applyFont(StringGrid1, choice);
-    emit listFontChosen(choice.color, choice.font.pointSize());
+    applyFont(list, choice);
+    return true;
+}
+
+void TFmDir::Files3Click()
+{
+    if (chooseListFont(StringGrid1))
+        emit listFontChosen(m_fontDialogFont.color, m_fontDialogFont.font.pointSize());
 }
 
 void TFmDir::Directories3Click()
 {
-    FontChoice choice = m_fontDialogFont;
-    if (!m_desktop.chooseFont(this, choice))
-        return;
-    m_fontDialogFont = choice;
-    applyFont(DirectoryListBox1, choice);
+    chooseListFont(DirectoryListBox1); // the tree's font is not kept
 }
