@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils imagemagick openbox wmctrl
     fonts-dejavu-core fonts-liberation
-    appstream desktop-file-utils
+    appstream desktop-file-utils trash-cli
 )
 
 missing=()

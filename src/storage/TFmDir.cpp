@@ -46,6 +46,7 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
     , m_platform(platform)
     , m_desktop(desktop)
     , m_mainDrive(std::move(mainDrive))
+    , m_recycleBin(platform, desktop)
 {
     setObjectName(QStringLiteral("FmDir"));
     setWindowTitle(QStringLiteral("Orvo Directory Space and File Delete"));
@@ -142,6 +143,7 @@ void TFmDir::connectHandlers()
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TFmDir::DriveComboBox1Change);
     connect(Panel1, &BevelPanel::clicked, this, &TFmDir::Panel1Click);
     connect(StringGrid1, &TStringGrid::cellSelected, this, &TFmDir::StringGrid1SelectCell);
+    connect(StringGrid1, &TStringGrid::clicked, this, &TFmDir::StringGrid1Click);
     connect(Mb1, &QAction::triggered, this, &TFmDir::Mb1Click);
     connect(Kilobytes1, &QAction::triggered, this, &TFmDir::Kilobytes1Click);
     connect(Bytes1, &QAction::triggered, this, &TFmDir::Bytes1Click);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/DirSummary.h"
+#include "storage/RecycleBin.h"
 #include "ui/FontChoice.h"
 
 #include <QMainWindow>
@@ -70,6 +71,7 @@ public:
     void DriveComboBox1Change();
     void Panel1Click();
     void StringGrid1SelectCell(int column, int row);
+    void StringGrid1Click();
     void Mb1Click();
     void Kilobytes1Click();
     void Bytes1Click();
@@ -107,6 +109,7 @@ private:
     Platform &m_platform;
     Desktop &m_desktop;
     std::function<QChar()> m_mainDrive;
+    RecycleBin m_recycleBin;
     FontChoice m_fontDialogFont;
     bool m_shown = false;
 };

@@ -92,3 +92,13 @@ void TFmDir::StringGrid1SelectCell(int, int row)
 {
     SelectedRow = row;
 }
+
+void TFmDir::StringGrid1Click()
+{
+    // The file as the scan found it: the scanned directory and the row's own
+    // name bytes, never the lower-case text shown.
+    const QByteArray name = StringGrid1->rows().fileName(SelectedRow);
+    const QByteArray path = name.isEmpty() ? QByteArray()
+                                           : LastScannedDir + (LastScannedDir.endsWith('/') ? "" : "/") + name;
+    m_recycleBin.click(*StringGrid1, *Panel1, SelectedRow, path);
+}

@@ -33,4 +33,8 @@ public:
     // (ECANCELED when cancelled); entries handed over before a failure stay
     // handed over.
     virtual int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) = 0;
+
+    // Whether a file stands at `path`: anything but a directory, a symbolic
+    // link included (never followed).
+    virtual bool fileExists(const QByteArray &path) = 0;
 };

@@ -6,6 +6,7 @@ class MachineFactsSource;
 class MemorySource;
 class ResourceProbe;
 class SettingsFile;
+class Trash;
 class WindowSource;
 
 // Everything the program asks of the operating system. main() creates the
@@ -21,4 +22,5 @@ public:
     virtual MachineFactsSource &machine() = 0;
     virtual WindowSource &windows() = 0;
     virtual FileSystem &fileSystem() = 0;
+    virtual Trash &trash() = 0;
 };

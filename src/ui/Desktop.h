@@ -24,6 +24,9 @@ public:
     virtual void message(QWidget *parent, const QString &text) = 0;
     // A confirmation box with Yes, No and Cancel.
     virtual Answer confirm(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question with Yes and No, titled with the application title; No is
+    // the default and Escape's answer. Returns whether the user said Yes.
+    virtual bool ask(QWidget *parent, const QString &text) = 0;
     // The application's standard error box: stop icon, the message and a full stop.
     virtual void error(QWidget *parent, const QString &text) = 0;
 

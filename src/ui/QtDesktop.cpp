@@ -21,11 +21,14 @@ namespace {
 
 // Texts are shown as they are: a path or a title with "<" in it is no markup.
 int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+           QMessageBox::StandardButton escapeButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
+    if (escapeButton != QMessageBox::NoButton)
+        box.setEscapeButton(escapeButton);
     return box.exec();
 }
 
@@ -46,6 +49,13 @@ Desktop::Answer QtDesktop::confirm(QWidget *parent, const QString &title, const 
     if (button == QMessageBox::No)
         return Answer::No;
     return Answer::Cancel;
+}
+
+bool QtDesktop::ask(QWidget *parent, const QString &text)
+{
+    return runBox(parent, QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void QtDesktop::error(QWidget *parent, const QString &text)

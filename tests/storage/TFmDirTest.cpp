@@ -305,6 +305,59 @@ TEST_F(DirWindow, TheRealWalkerOnATemporaryDirectory)
     ::unlink((path + "/caf\xe9.bin").constData()); // a name QTemporaryDir cannot remove
 }
 
+TEST_F(DirWindow, AClickSendsTheRowsFileToTheTrash)
+{
+    TFmDir &w = open();
+    w.FormActivate(); // by size, descending: beta.txt, gamma, alpha.c, .hidden
+    // The program's current directory moves on; the file is looked for where it was scanned.
+    platform.driveSource.setCurrentDirectory("/home");
+
+    w.StringGrid1SelectCell(0, 1);
+    desktop.askAnswers = {false};
+    w.StringGrid1Click(); // declined
+    EXPECT_EQ(desktop.questions, QStringList{QStringLiteral("Do you want to send \"/data/gamma\" to the trash?")});
+    EXPECT_TRUE(platform.trashCan.moved.isEmpty());
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Unable to delete file gamma"));
+    EXPECT_EQ(w.Panel1->font().pointSize(), 10);
+    EXPECT_EQ(w.StringGrid1->Cells(0, 1), QStringLiteral("gamma"));
+
+    w.StringGrid1SelectCell(0, 0);
+    desktop.askAnswers = {true};
+    w.StringGrid1Click(); // confirmed: the raw name, not the text shown
+    EXPECT_EQ(platform.trashCan.moved, QList<QByteArray>{"/data/Beta.TXT"});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("File Sent to the recycle bin "));
+    EXPECT_EQ(w.StringGrid1->Cells(0, 0), QStringLiteral("Deleted "));
+    EXPECT_EQ(w.StringGrid1->Cells(1, 0), QStringLiteral(" "));
+    EXPECT_EQ(w.StringGrid1->Cells(2, 0), QStringLiteral("1"));
+    EXPECT_TRUE(w.StringGrid1->isEnabled());
+    EXPECT_EQ(w.DirFileCount, 4); // the totals stay
+
+    // A deleted row, a blank row and a file gone meanwhile: nothing at all.
+    desktop.askAnswers = {true, true, true};
+    w.Panel1->setText(QStringLiteral("as it was"));
+    w.StringGrid1Click();
+    platform.files.remove("/data/alpha.c");
+    w.StringGrid1SelectCell(0, 2);
+    w.StringGrid1Click();
+    w.StringGrid1->setRowCount(6);
+    w.StringGrid1SelectCell(0, 5);
+    w.StringGrid1Click();
+    EXPECT_EQ(desktop.questions.size(), 2);
+    EXPECT_EQ(platform.trashCan.moved.size(), 1);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("as it was"));
+    EXPECT_EQ(w.StringGrid1->Cells(0, 2), QStringLiteral("alpha.c"));
+
+    // The trash refuses: the user is told why, and the file stays.
+    platform.trashCan.refusal = QStringLiteral("the trash folder /data/.Trash-0 belongs to another user");
+    w.StringGrid1SelectCell(0, 3);
+    desktop.askAnswers = {true};
+    w.StringGrid1Click();
+    EXPECT_EQ(desktop.errors, QStringList{QStringLiteral(
+        "/data/.hidden stays where it is: the trash folder /data/.Trash-0 belongs to another user")});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Unable to delete file .hidden"));
+    EXPECT_EQ(w.StringGrid1->Cells(0, 3), QStringLiteral(".hidden"));
+}
+
 TEST_F(DirWindow, APicture)
 {
     TFmDir &w = open();

@@ -7,6 +7,7 @@
 #include "system/Platform.h"
 #include "system/ResourceProbe.h"
 #include "system/SettingsFile.h"
+#include "system/Trash.h"
 #include "system/WindowSource.h"
 
 #include <QMap>
@@ -173,6 +174,25 @@ public:
         return 0;
     }
 
+    bool fileExists(const QByteArray &path) override
+    {
+        if (real)
+            return real->fileExists(path);
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+        const QByteArray name = path.mid(slash + 1);
+        const QList<Stored> entries = folders.value(folder);
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const Stored &s) { return s.name == name && s.type != Type::Directory; });
+    }
+    // What a move to the trash does to the listing.
+    void remove(const QByteArray &path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        folders[slash == 0 ? QByteArray("/") : path.left(slash)].removeIf(
+            [&](const Stored &s) { return s.name == path.mid(slash + 1); });
+    }
+
     void close()
     {
         std::lock_guard guard(mutex);
@@ -199,6 +219,30 @@ private:
     bool closed = false;
 };
 
+// A trash that takes files out of the fake file system, or refuses with a reason.
+class FakeTrash : public Trash
+{
+public:
+    explicit FakeTrash(FakeFileSystem &files) : m_files(files) {}
+
+    bool moveToTrash(const QByteArray &path, QString *why) override
+    {
+        moved << path;
+        if (refusal) {
+            *why = *refusal;
+            return false;
+        }
+        m_files.remove(path);
+        return true;
+    }
+
+    QList<QByteArray> moved;
+    std::optional<QString> refusal;
+
+private:
+    FakeFileSystem &m_files;
+};
+
 class FakePlatform : public Platform
 {
 public:
@@ -209,6 +253,7 @@ public:
     MachineFactsSource &machine() override { return machineFacts; }
     WindowSource &windows() override { return windowSource; }
     FileSystem &fileSystem() override { return files; }
+    Trash &trash() override { return trashCan; }
 
     FakeMemorySource memorySource;
     FakeResourceProbe resourceProbe;
@@ -217,4 +262,5 @@ public:
     MemorySettingsFile settings;
     FakeDriveSource driveSource;
     FakeFileSystem files;
+    FakeTrash trashCan{files};
 };

@@ -19,6 +19,16 @@ Desktop::Answer ScriptedDesktop::confirm(QWidget *, const QString &title, const 
     return answer;
 }
 
+bool ScriptedDesktop::ask(QWidget *, const QString &text)
+{
+    questions << text;
+    if (askAnswers.empty())
+        return false;
+    const bool answer = askAnswers.front();
+    askAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedDesktop::error(QWidget *, const QString &text)
 {
     errors << text;

@@ -18,6 +18,7 @@ public:
 
     void message(QWidget *parent, const QString &text) override;
     Answer confirm(QWidget *parent, const QString &title, const QString &text) override;
+    bool ask(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     bool chooseColor(QWidget *parent, TColor &color) override;
     bool chooseFont(QWidget *parent, FontChoice &font) override;
@@ -31,12 +32,14 @@ public:
     std::function<void(QWidget *window)> whileModalShown;
 
     std::deque<Answer> confirmAnswers;
+    std::deque<bool> askAnswers; // an unscripted question is answered No
     std::deque<std::optional<TColor>> colorAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
 
     QStringList messages;
     QStringList errors;
     QStringList confirmations;
+    QStringList questions;
     QList<TColor> colorStarts;
     QList<FontChoice> fontStarts;
     QStringList helpRequests; // "file#topic"

@@ -1,4 +1,7 @@
 #include "system/linux/LinuxSettingsFile.h"
+#include "system/linux/XdgFolders.h"
+
+#include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,51 +45,12 @@ SettingsFile::Change replaceWith(const QByteArray &bytes, QByteArray *seen = nul
     };
 }
 
-// Makes a folder unwritable even for root, and writable again when done.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path)
-        : m_path(path.toLocal8Bit())
-    {
-        if (geteuid() != 0) {
-            m_ok = ::chmod(m_path.constData(), 0500) == 0;
-            return;
-        }
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        m_ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-            && (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() != 0) {
-            ::chmod(m_path.constData(), 0700);
-            return;
-        }
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QByteArray m_path;
-    bool m_ok = false;
-};
-
 } // namespace
 
 TEST(LinuxSettingsFile, TheFolderFollowsTheXdgRules)
 {
-    const QByteArray passwordHome = LinuxSettingsFile::configFolder(nullptr, nullptr);
+    auto configFolder = [](const char *xdg, const char *home) { return XdgFolders::folder(xdg, home, "/.config"); };
+    const QByteArray passwordHome = configFolder(nullptr, nullptr);
     ASSERT_TRUE(passwordHome.startsWith('/'));
     ASSERT_TRUE(passwordHome.endsWith("/.config"));
     const struct { const char *xdg, *home; QByteArray folder; } cases[] = {
@@ -101,7 +65,8 @@ TEST(LinuxSettingsFile, TheFolderFollowsTheXdgRules)
         {nullptr, "/", "/.config"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LinuxSettingsFile::configFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "unset");
+        EXPECT_EQ(configFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "unset");
+    EXPECT_EQ(XdgFolders::folder(nullptr, "/home/ada", "/.local/share"), QByteArray("/home/ada/.local/share"));
 
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/orvo-config-test");

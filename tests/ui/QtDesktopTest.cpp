@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -15,6 +16,8 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
 };
 
 // Runs `open`, which shows a real message box, and answers the box with
@@ -26,7 +29,9 @@ SeenBox catchBox(const std::function<void()> &open, QMessageBox::StandardButton 
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat(),
+                box->standardButton(box->defaultButton()),
+                box->standardButton(box->escapeButton())};
         box->button(answer)->click();
     });
     open();
@@ -54,6 +59,17 @@ TEST(QtDesktop, RealMessageBoxes)
     EXPECT_EQ(seen.text, QStringLiteral("Not a valid drive ID."));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
+        bool yes = button == QMessageBox::No;
+        seen = catchBox([&] { yes = desktop.ask(&parent, QStringLiteral("Send it?")); }, button);
+        EXPECT_EQ(yes, button == QMessageBox::Yes);
+        EXPECT_EQ(seen.title, QStringLiteral("Free Memory 63 %"));
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+        EXPECT_EQ(seen.escapeButton, QMessageBox::No);
+    }
 
     const struct { QMessageBox::StandardButton button; Desktop::Answer answer; } answers[] = {
         {QMessageBox::Yes, Desktop::Answer::Yes},

@@ -148,3 +148,9 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
     }
     return error;
 }
+
+bool LinuxFileSystem::fileExists(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}

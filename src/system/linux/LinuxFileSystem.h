@@ -10,4 +10,5 @@ class LinuxFileSystem : public FileSystem
 {
 public:
     int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) override;
+    bool fileExists(const QByteArray &path) override;
 };

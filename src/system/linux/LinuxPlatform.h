@@ -7,6 +7,7 @@
 #include "system/linux/LinuxMemorySource.h"
 #include "system/linux/LinuxResourceProbe.h"
 #include "system/linux/LinuxSettingsFile.h"
+#include "system/linux/LinuxTrash.h"
 #include "system/linux/LinuxWindowSource.h"
 
 class LinuxPlatform : public Platform
@@ -19,6 +20,7 @@ public:
     MachineFactsSource &machine() override { return m_machine; }
     WindowSource &windows() override { return m_windows; }
     FileSystem &fileSystem() override { return m_files; }
+    Trash &trash() override { return m_trash; }
 
 private:
     LinuxMemorySource m_memory;
@@ -28,4 +30,5 @@ private:
     LinuxMachineFacts m_machine;
     LinuxWindowSource m_windows;
     LinuxFileSystem m_files;
+    LinuxTrash m_trash;
 };

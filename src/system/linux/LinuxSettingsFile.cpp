@@ -1,13 +1,10 @@
 #include "LinuxSettingsFile.h"
 
 #include "system/linux/FileLock.h"
+#include "system/linux/XdgFolders.h"
 
 #include <QFile>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -24,19 +21,6 @@ SettingsFile::Contents contentsOf(const SafeFile::ReadResult &read)
     }
 }
 
-QByteArray passwordHome()
-{
-    const passwd *entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
-}
-
-QByteArray withoutTrailingSlashes(QByteArray path)
-{
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path;
-}
-
 } // namespace
 
 LinuxSettingsFile::LinuxSettingsFile(QByteArray path, SafeFile::Sync sync)
@@ -45,21 +29,9 @@ LinuxSettingsFile::LinuxSettingsFile(QByteArray path, SafeFile::Sync sync)
 {
 }
 
-QByteArray LinuxSettingsFile::configFolder(const char *xdgConfigHome, const char *home)
-{
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    if (xdgConfigHome && xdgConfigHome[0] == '/')
-        return withoutTrailingSlashes(xdgConfigHome);
-    QByteArray folder = home && home[0] == '/' ? QByteArray(home) : passwordHome();
-    if (!folder.startsWith('/'))
-        return {};
-    folder = withoutTrailingSlashes(folder);
-    return (folder == "/" ? QByteArray() : folder) + "/.config";
-}
-
 QByteArray LinuxSettingsFile::defaultPath()
 {
-    const QByteArray folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const QByteArray folder = XdgFolders::configHome();
     return folder.isEmpty() ? QByteArray() : folder + "/Orvo95.ini";
 }
 

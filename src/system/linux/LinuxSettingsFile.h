@@ -20,11 +20,9 @@ public:
 
     explicit LinuxSettingsFile(QByteArray path, SafeFile::Sync sync = {});
 
-    // $XDG_CONFIG_HOME/Orvo95.ini when that is an absolute path, else
-    // ~/.config/Orvo95.ini, the home folder taken from the password database
-    // when HOME is unset; empty when there is no home folder at all.
+    // Orvo95.ini in the XDG configuration folder; empty when there is no
+    // home folder at all.
     static QByteArray defaultPath();
-    static QByteArray configFolder(const char *xdgConfigHome, const char *home);
 
     QString path() const override;
     Contents read() override;

@@ -1,0 +1,76 @@
+#include "RecycleBin.h"
+
+#include "system/FileSystem.h"
+#include "system/Platform.h"
+#include "system/Trash.h"
+#include "ui/BevelPanel.h"
+#include "ui/BusyWork.h"
+#include "ui/Desktop.h"
+#include "ui/DisplayText.h"
+#include "ui/TStringGrid.h"
+
+#include <QFile>
+
+RecycleBin::RecycleBin(Platform &platform, Desktop &desktop)
+    : m_platform(platform)
+    , m_desktop(desktop)
+{
+}
+
+QString RecycleBin::question(const QByteArray &path)
+{
+    return QStringLiteral("Do you want to send \"%1\" to the trash?").arg(DisplayText::plain(QFile::decodeName(path)));
+}
+
+bool RecycleBin::fileExists(const QByteArray &path)
+{
+    const auto exists = std::make_shared<std::atomic<bool>>(false);
+    FileSystem &files = m_platform.fileSystem();
+    // A drive that stops answering: as if there were no file.
+    return BusyWork::run([exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); })
+        && *exists;
+}
+
+bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path)
+{
+    if (!fileExists(path))
+        return false;
+    if (!m_desktop.ask(parent, question(path)))
+        return false;
+    struct Outcome
+    {
+        bool moved = false;
+        QString why;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    Trash &trash = m_platform.trash();
+    const bool ended = BusyWork::run(
+        [outcome, &trash, path](const std::atomic<bool> &) { outcome->moved = trash.moveToTrash(path, &outcome->why); });
+    if (ended && !outcome->moved)
+        m_desktop.error(parent, QStringLiteral("%1 stays where it is: %2")
+                                    .arg(DisplayText::plain(QFile::decodeName(path)), outcome->why));
+    return ended && outcome->moved;
+}
+
+void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path)
+{
+    if (m_busy)
+        return; // one deletion at a time
+    m_busy = true;
+    grid.setEnabled(false);
+    if (!path.isEmpty() && fileExists(path)) {
+        QFont font = panel.font();
+        font.setPointSize(10);
+        panel.setFont(font);
+        SendToRecycleBin(grid.window(), path);
+        if (fileExists(path)) {
+            panel.setText(QStringLiteral("Unable to delete file ") + grid.Cells(0, row));
+        } else {
+            panel.setText(QStringLiteral("File Sent to the recycle bin "));
+            grid.setCells(0, row, QStringLiteral("Deleted "));
+            grid.setCells(1, row, QStringLiteral(" "));
+        }
+    }
+    grid.setEnabled(true);
+    m_busy = false;
+}

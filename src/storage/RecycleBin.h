@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class BevelPanel;
+class Desktop;
+class Platform;
+class QWidget;
+class TStringGrid;
+
+// Sending a listed file to the trash, as both file windows do it. The file
+// system is asked off the user-interface thread: the file may lie on a drive
+// that stops answering.
+class RecycleBin
+{
+public:
+    RecycleBin(Platform &platform, Desktop &desktop);
+
+    // Asks the user, naming the file, then moves it to the trash. Yes when it
+    // was moved; no when there was no file, the user said No, or the trash
+    // refused (the user is told why).
+    bool SendToRecycleBin(QWidget *parent, const QByteArray &path);
+
+    // The click on row `row` of a file grid whose file is at `path` (empty
+    // for a row that shows no file): the grid takes no input meanwhile; a
+    // file sent away leaves the row reading "Deleted " with a blank size,
+    // and the panel says what happened.
+    void click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path);
+
+    bool fileExists(const QByteArray &path);
+
+    static QString question(const QByteArray &path);
+
+private:
+    Platform &m_platform;
+    Desktop &m_desktop;
+    bool m_busy = false;
+};
