@@ -10,9 +10,9 @@ DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory
         [&scan](const FileSystem::Entry &entry) {
             if (entry.type == FileSystem::Type::Directory)
                 return;
-            scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size);
+            ++scan.count; // each row numbered by the row count after it was added
+            scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, scan.count);
             scan.total += entry.size;
-            ++scan.count;
         },
         cancel);
     return scan;

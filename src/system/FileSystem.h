@@ -37,4 +37,21 @@ public:
     // Whether a file stands at `path`: anything but a directory, a symbolic
     // link included (never followed).
     virtual bool fileExists(const QByteArray &path) = 0;
+
+    // A walk over a tree on one filesystem, depth first: in each folder the
+    // entries that are not folders and that `match` accepts, in the order the
+    // file system gives them, go to `found` with the folder's path; then each
+    // sub-folder whose name does not start with "." is walked, in that order.
+    // Links are entries of their own, never followed; another filesystem
+    // mounted in the tree is not entered.
+    struct Walk
+    {
+        QByteArray root;       // a folder, ending in "/"
+        QByteArray maskFolder; // when set, a folder's matches come from folder + maskFolder
+        std::function<bool(const char *name, std::size_t length)> match;
+        std::function<void(const QByteArray &folder, const Entry &entry)> found;
+        const std::atomic<bool> *cancel = nullptr; // looked at every 256 entries at least
+        std::atomic<int> unreadable{0}; // out: folders that could not be read, passed over
+    };
+    virtual void walk(Walk &walk) = 0;
 };

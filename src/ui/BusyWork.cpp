@@ -1,8 +1,9 @@
 #include "BusyWork.h"
 
+#include "ui/InputHold.h"
+
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <chrono>
@@ -18,48 +19,6 @@ struct Shared
     std::condition_variable finished;
     bool done = false;
     std::atomic<bool> cancel{false};
-};
-
-// Holds back the user's input while the work runs; Escape ends the wait.
-class InputHold : public QObject
-{
-public:
-    explicit InputHold(QEventLoop &loop)
-        : m_loop(loop)
-    {
-    }
-    bool gaveUp = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride: // comes first, when a shortcut could take the key
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                gaveUp = true;
-                m_loop.quit();
-            }
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-            return true;
-        case QEvent::Close:
-            return event->spontaneous(); // the window's close button waits too
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    QEventLoop &m_loop;
 };
 
 } // namespace
@@ -86,8 +45,7 @@ bool BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
     }
 
     QEventLoop loop;
-    InputHold hold(loop);
-    qApp->installEventFilter(&hold);
+    const InputHold hold([&loop] { loop.quit(); }); // Escape gives up
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done())
@@ -101,7 +59,6 @@ bool BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
     });
     // Ends when the work is done, on Escape, or when the program is asked to end.
     loop.exec();
-    qApp->removeEventFilter(&hold);
     if (cursorShown)
         QGuiApplication::restoreOverrideCursor();
     if (done())

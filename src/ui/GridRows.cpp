@@ -192,7 +192,8 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
     }
 }
 
-void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size)
+void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size,
+                             std::int32_t number)
 {
     const bool firstRow = m_rows.size() == 1 && m_rows[0].kinds == 0 && m_custom.isEmpty();
     if (!firstRow)
@@ -203,7 +204,7 @@ void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t
     r.nameLength = std::uint16_t(std::min<std::size_t>(length, 0xFFFF));
     m_names.append(name, r.nameLength);
     r.size = size;
-    r.number = std::int32_t(m_rows.size());
+    r.number = number;
     r.deleted = false;
     r.kinds = 0;
     setKind(r, 0, Derived);

@@ -40,9 +40,10 @@ public:
 
     // Row `row` := (folder + name shown in lower case, PadSizeText(size), number).
     void setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size, std::int64_t number);
-    // A new file row at the end, its number the new row count; the first
-    // file row of an empty grid (one row, all cells empty) takes row 0.
-    void appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size);
+    // A new file row at the end; the first file row of an empty grid (one
+    // row, all cells empty) takes row 0.
+    void appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size,
+                       std::int32_t number);
 
     // Every cell of the first columns (up to four) of every row := " ".
     void blankCells();

@@ -51,3 +51,13 @@ void StringGridModel::replaceRows(GridRows &&rows)
     m_rows = std::move(rows);
     endResetModel();
 }
+
+void StringGridModel::appendRows(int count, const std::function<void(GridRows &)> &fill)
+{
+    if (count <= 0)
+        return;
+    const int before = m_rows.rowCount();
+    beginInsertRows({}, before, before + count - 1);
+    fill(m_rows);
+    endInsertRows();
+}

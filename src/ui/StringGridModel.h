@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 // A table model over a grid's rows, with no item per cell.
 class StringGridModel : public QAbstractTableModel
 {
@@ -25,6 +27,8 @@ public:
     void allChanged();
     // Takes other rows in place of these, rows and columns alike.
     void replaceRows(GridRows &&rows);
+    // `fill` appends `count` rows at the end.
+    void appendRows(int count, const std::function<void(GridRows &)> &fill);
 
 private:
     GridRows m_rows;

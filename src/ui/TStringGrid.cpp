@@ -74,6 +74,11 @@ void TStringGrid::setRows(GridRows &&rows)
         setColumnWidth(column, widths[column]);
 }
 
+void TStringGrid::appendRows(int count, const std::function<void(GridRows &)> &fill)
+{
+    m_model->appendRows(count, fill);
+}
+
 void TStringGrid::blankCells()
 {
     rows().blankCells();

@@ -29,6 +29,8 @@ public:
     void setRows(GridRows &&rows);
     // Every cell of every row := " "; the row count stays.
     void blankCells();
+    // `fill` appends `count` rows at the end; the view follows.
+    void appendRows(int count, const std::function<void(GridRows &)> &fill);
 
     void setDefaultColumnWidth(int width);
     void setDefaultRowHeight(int height);

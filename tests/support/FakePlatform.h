@@ -185,6 +185,35 @@ public:
         return std::any_of(entries.begin(), entries.end(),
                            [&](const Stored &s) { return s.name == name && s.type != Type::Directory; });
     }
+    void walk(Walk &walk) override
+    {
+        if (real)
+            return real->walk(walk);
+        walkFolder(walk, walk.root.endsWith('/') ? walk.root : walk.root + '/');
+    }
+    void walkFolder(Walk &walk, const QByteArray &path)
+    {
+        const QByteArray folder = path.size() > 1 ? path.chopped(1) : path;
+        if (walk.cancel && walk.cancel->load())
+            return;
+        if (errors.contains(folder) || !folders.contains(folder)) {
+            ++walk.unreadable;
+            return;
+        }
+        {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return !closed || (walk.cancel && walk.cancel->load()); });
+        }
+        for (const Stored &s : folders.value(folder)) {
+            if (s.type != Type::Directory && walk.match(s.name.constData(), std::size_t(s.name.size())))
+                walk.found(path, Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
+        }
+        for (const Stored &s : folders.value(folder)) {
+            if (s.type == Type::Directory && !s.name.startsWith('.'))
+                walkFolder(walk, path + s.name + '/');
+        }
+    }
+
     // What a move to the trash does to the listing.
     void remove(const QByteArray &path)
     {

@@ -1,5 +1,7 @@
 #include "LinuxFileSystem.h"
 
+#include "system/linux/TreeWalk.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,4 +155,9 @@ bool LinuxFileSystem::fileExists(const QByteArray &path)
 {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void LinuxFileSystem::walk(Walk &walk)
+{
+    TreeWalk(walk).run();
 }

@@ -1,0 +1,66 @@
+#include "SearchRun.h"
+
+#include "system/FileSystem.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+struct SearchRun::Shared
+{
+    std::mutex mutex;
+    Batch pending;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    FileSystem::Walk walk;
+};
+
+SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask)
+    : m_shared(std::make_shared<Shared>())
+{
+    std::thread([shared = m_shared, &files, root, mask] {
+        FileSystem::Walk &walk = shared->walk;
+        walk.root = root;
+        walk.maskFolder = mask.folder();
+        walk.match = [&mask](const char *name, std::size_t length) { return mask.matches(name, length); };
+        walk.found = [&shared](const QByteArray &folder, const FileSystem::Entry &entry) {
+            std::lock_guard guard(shared->mutex);
+            Batch &batch = shared->pending;
+            // Files of one folder come one after the other: the folder is kept once.
+            if (batch.folders.isEmpty() || batch.folders.back() != folder)
+                batch.folders.append(folder);
+            batch.found.push_back({std::int32_t(batch.folders.size() - 1), std::uint32_t(batch.names.size()),
+                                   std::uint32_t(entry.length), entry.size});
+            batch.names.append(entry.name, qsizetype(entry.length));
+        };
+        walk.cancel = &shared->cancel;
+        files.walk(walk);
+        shared->done = true;
+    }).detach();
+}
+
+SearchRun::~SearchRun()
+{
+    m_shared->cancel = true;
+}
+
+void SearchRun::cancel()
+{
+    m_shared->cancel = true;
+}
+
+bool SearchRun::finished() const
+{
+    return m_shared->done;
+}
+
+SearchRun::Batch SearchRun::take()
+{
+    std::lock_guard guard(m_shared->mutex);
+    return std::exchange(m_shared->pending, Batch{});
+}
+
+int SearchRun::unreadable() const
+{
+    return m_shared->walk.unreadable;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "storage/FileMask.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FileSystem;
+
+// A search of a tree for the files a mask matches, walked on a worker
+// thread; what it finds comes over in batches, taken whenever the
+// user-interface thread likes. The walk goes on to its end, or stops soon
+// after cancel(); a walk held up by a drive that stops answering outlives
+// its SearchRun harmlessly.
+class SearchRun
+{
+public:
+    struct Batch
+    {
+        QList<QByteArray> folders; // each ending in "/"
+        QByteArray names;          // the names found, one after the other
+        struct Found
+        {
+            std::int32_t folder;
+            std::uint32_t name;
+            std::uint32_t length;
+            std::int64_t size;
+        };
+        std::vector<Found> found;
+    };
+
+    // Starts walking `root`, a folder ending in "/".
+    SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask);
+    ~SearchRun();
+    SearchRun(const SearchRun &) = delete;
+    SearchRun &operator=(const SearchRun &) = delete;
+
+    void cancel();
+    bool finished() const;
+    // What was found since the last take.
+    Batch take();
+    // Folders that could not be read, so far.
+    int unreadable() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
