@@ -18,6 +18,7 @@ class QTimer;
 class TDriveComboBox;
 class TPieGraf;
 class TFmDir;
+class TfmFiles;
 class TfmMem;
 struct DriveSpace;
 
@@ -104,6 +105,7 @@ public:
     void User1Click();
     void PieGraf2Click();
     void DirectorySearch1Click();
+    void FileSearch1Click();
 
     void FreeSpace1Click();
     void PieSlice1Click();
@@ -123,6 +125,7 @@ public:
     FormActivation *activation() const { return m_activation; }
     TfmMem *fmMem() const { return m_fmMem.get(); }
     TFmDir *FmDir() const { return m_fmDir.get(); }
+    TfmFiles *fmFiles() const { return m_fmFiles.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -150,6 +153,7 @@ private:
     // A window of its own, not a child: the user brings either window to the front.
     std::unique_ptr<TfmMem> m_fmMem;
     std::unique_ptr<TFmDir> m_fmDir;
+    std::unique_ptr<TfmFiles> m_fmFiles;
     QSize m_outerSize = DesignOuterSize;
     // The shared colour and font dialogs keep their last choice.
     TColor m_colorDialogColor = TColors::Black;

@@ -2,6 +2,7 @@
 
 #include "controls/TPieGraf.h"
 #include "storage/TFmDir.h"
+#include "storage/TfmFiles.h"
 #include "sysinfo/TfmMem.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/Desktop.h"
@@ -42,6 +43,24 @@ void TfmOrvo::DirectorySearch1Click()
     }
     DirWindowCreated = true;
     m_desktop.showModal(m_fmDir.get());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmOrvo::FileSearch1Click()
+{
+    hide();
+    if (!FilesWindowCreated) {
+        const TfmFiles::ListFont font{TColor(Stored.FilesFontColor), Stored.FilesFontSize, Stored.FilesFontName};
+        m_fmFiles = std::make_unique<TfmFiles>(m_platform, m_desktop, DriveComboBox1->drive(), font);
+        connect(m_fmFiles.get(), &TfmFiles::listFontChosen, this, [this](TColor color, int points) {
+            Stored.FilesFontColor = qint32(color);
+            Stored.FilesFontSize = points;
+        });
+    }
+    FilesWindowCreated = true;
+    m_desktop.showModal(m_fmFiles.get());
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "controls/TPieGraf.h"
 #include "storage/TFmDir.h"
+#include "storage/TfmFiles.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "sysinfo/TSysInfo.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 
 TEST(TfmOrvoWindows, OpenedFromTheMainWindowOnceAndActivatedFromIt)
@@ -78,4 +80,31 @@ TEST(TfmOrvoWindows, DirectorySearchOpensTheDirectoryWindowModally)
     first->Files3->trigger();
     main.FormClose();
     EXPECT_TRUE(platform.settings.bytes().contains("[Dir]\nDirColor=255\nDirSize=10\nFontName=Arial\n"));
+}
+
+TEST(TfmOrvoWindows, FileSearchOpensTheSearchWindowModally)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    TfmOrvo main(platform, desktop);
+    main.show();
+    EXPECT_TRUE(main.FileSearch1->isEnabled());
+    bool mainHidden = false;
+    desktop.whileModalShown = [&](QWidget *) { mainHidden = !main.isVisible(); };
+    main.FileSearch1->trigger();
+    ASSERT_NE(main.fmFiles(), nullptr);
+    EXPECT_TRUE(main.FilesWindowCreated);
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(main.isVisible());
+    TfmFiles *first = main.fmFiles();
+    first->Edit1->setText(QStringLiteral("*.log"));
+    main.FileSearch1->trigger();
+    EXPECT_EQ(main.fmFiles(), first);
+    EXPECT_EQ(first->Edit1->text(), QStringLiteral("*.log")); // the mask is kept
+
+    // The font holders it sets are saved at close.
+    desktop.fontAnswers = {std::nullopt};
+    first->Font1->trigger();
+    main.FormClose();
+    EXPECT_TRUE(platform.settings.bytes().contains("[Files]\nFontSize=8\nFontName=Arial\n"));
 }

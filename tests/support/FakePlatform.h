@@ -159,11 +159,7 @@ public:
     {
         if (real)
             return real->list(directory, visit, cancel);
-        {
-            std::unique_lock lock(mutex);
-            opened.wait(lock, [&] { return !closed || (cancel && cancel->load()); });
-        }
-        if (cancel && cancel->load())
+        if (!held(cancel))
             return ECANCELED;
         if (errors.contains(directory))
             return errors.value(directory);
@@ -200,11 +196,11 @@ public:
             ++walk.unreadable;
             return;
         }
-        {
-            std::unique_lock lock(mutex);
-            opened.wait(lock, [&] { return !closed || (walk.cancel && walk.cancel->load()); });
-        }
-        for (const Stored &s : folders.value(folder)) {
+        if (!held(walk.cancel))
+            return;
+        // A mask's folder part: the matches come from there, as lying here.
+        const QByteArray matched = walk.maskFolder.isEmpty() ? folder : path + walk.maskFolder.chopped(1);
+        for (const Stored &s : folders.value(matched)) {
             if (s.type != Type::Directory && walk.match(s.name.constData(), std::size_t(s.name.size())))
                 walk.found(path, Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
         }
@@ -220,6 +216,15 @@ public:
         const qsizetype slash = path.lastIndexOf('/');
         folders[slash == 0 ? QByteArray("/") : path.left(slash)].removeIf(
             [&](const Stored &s) { return s.name == path.mid(slash + 1); });
+    }
+
+    // Waits while the gate is closed; false when cancelled meanwhile.
+    bool held(const std::atomic<bool> *cancel)
+    {
+        std::unique_lock lock(mutex);
+        while (closed && !(cancel && cancel->load()))
+            opened.wait_for(lock, std::chrono::milliseconds(5));
+        return !(cancel && cancel->load());
     }
 
     void close()

@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,4 +107,111 @@ TEST(LinuxFileSystem, ALargeDirectoryIsListedWholeAndInOrder)
     for (int i = 0; i < 6000; ++i)
         expected += i % 97;
     EXPECT_EQ(total, expected);
+}
+
+namespace {
+
+// A walk's finds as "folder+name size" texts, in order.
+QStringList walked(FileSystem &fs, const QByteArray &root, const QByteArray &maskFolder = {},
+                   std::function<bool(const QByteArray &)> match = {}, int *unreadable = nullptr)
+{
+    QStringList found;
+    FileSystem::Walk walk;
+    walk.root = root;
+    walk.maskFolder = maskFolder;
+    walk.match = [&match](const char *name, std::size_t length) {
+        return !match || match(QByteArray(name, qsizetype(length)));
+    };
+    walk.found = [&found](const QByteArray &folder, const FileSystem::Entry &e) {
+        found << QString::fromLatin1(folder + QByteArray(e.name, qsizetype(e.length))) + u' '
+                + QString::number(e.size);
+    };
+    fs.walk(walk);
+    if (unreadable)
+        *unreadable = walk.unreadable;
+    return found;
+}
+
+} // namespace
+
+TEST(LinuxFileSystemWalk, OrderHiddenFoldersLinksAndUnreadableFolders)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path()) + "/tree";
+    ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+    for (const char *folder : {"/a", "/a/deep", "/b", "/.hidden", "/locked"})
+        ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0);
+    make(root + "/top.txt", 1);
+    make(root + "/a/one.txt", 2);
+    make(root + "/a/deep/two.txt", 3);
+    make(root + "/b/caf\xe9.txt", 4);
+    make(root + "/.hidden/never.txt", 5);
+    make(root + "/.dotfile", 6);
+    make(root + "/locked/secret.txt", 7);
+    ASSERT_EQ(::symlink(".", (root + "/a/loop").constData()), 0);     // a link loop: never followed
+    ASSERT_EQ(::symlink("../b", (root + "/a/tob").constData()), 0);    // a link to a folder: never entered
+    ASSERT_EQ(::chmod(tmp.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod((root + "/locked").constData(), 0), 0);
+
+    // Folders are read as another user would, so that permissions count even for root.
+    LinuxFileSystem fs;
+    int unreadable = 0;
+    const int previous = ::setfsuid(65534);
+    const QStringList found = walked(fs, root + '/', {}, {}, &unreadable);
+    ::setfsuid(previous);
+    ::chmod((root + "/locked").constData(), 0755);
+
+    // The order within a folder is the file system's; check what comes before what.
+    const QByteArray r = root + '/';
+    auto at = [&](const char *path) { return found.indexOf(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(r + path)) + QStringLiteral(" .*"))); };
+    EXPECT_GE(at("top.txt"), 0);
+    EXPECT_GE(at("a/one.txt"), 0);
+    EXPECT_GE(at("a/deep/two.txt"), 0);
+    EXPECT_GE(at("b/caf\xe9.txt"), 0);
+    EXPECT_GE(at(".dotfile"), 0);                 // hidden files are found
+    EXPECT_LT(at(".hidden/never.txt"), 0);        // hidden folders are not entered
+    EXPECT_LT(at("locked/secret.txt"), 0);
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_GE(at("a/loop"), 0);                   // links are entries of their own
+    EXPECT_EQ(found.size(), 7);
+    // A folder's files before its sub-folders, sub-folders depth first.
+    EXPECT_LT(at("top.txt"), at("a/one.txt"));
+    EXPECT_LT(at(".dotfile"), at("a/one.txt"));
+    EXPECT_LT(at("a/one.txt"), at("a/deep/two.txt"));
+    EXPECT_LT(at("a/loop"), at("a/deep/two.txt"));
+    ::unlink((root + "/b/caf\xe9.txt").constData());
+}
+
+TEST(LinuxFileSystemWalk, MasksAndAFolderInTheMask)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    ASSERT_EQ(::mkdir((root + "/logs").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/x").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/x/logs").constData(), 0755), 0);
+    make(root + "/logs/a.log", 1);
+    make(root + "/x/logs/b.log", 2);
+    make(root + "/x/c.log", 3);
+    LinuxFileSystem fs;
+    const auto logs = [](const QByteArray &name) { return name.endsWith(".log"); };
+    QStringList found = walked(fs, root + '/', "logs/", logs);
+    found.sort();
+    // Found in each folder's logs/, recorded as lying in the folder itself.
+    EXPECT_EQ(found, (QStringList{QString::fromLatin1(root + "/a.log 1"), QString::fromLatin1(root + "/x/b.log 2")}));
+}
+
+TEST(LinuxFileSystemWalk, AnotherFilesystemIsNotEntered)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    const QByteArray mounted = root + "/mounted";
+    ASSERT_EQ(::mkdir(mounted.constData(), 0755), 0);
+    if (::mount("tmpfs", mounted.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    make(mounted + "/elsewhere.txt", 1);
+    make(root + "/here.txt", 2);
+    LinuxFileSystem fs;
+    const QStringList found = walked(fs, root + '/');
+    ::umount2(mounted.constData(), MNT_DETACH);
+    EXPECT_EQ(found, QStringList{QString::fromLatin1(root + "/here.txt 2")});
 }

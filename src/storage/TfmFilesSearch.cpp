@@ -1,0 +1,191 @@
+#include "TfmFiles.h"
+
+#include "main/Numbers.h"
+#include "storage/SearchRun.h"
+#include "system/DriveSource.h"
+#include "system/Platform.h"
+#include "ui/BevelPanel.h"
+#include "ui/Desktop.h"
+#include "ui/InputHold.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
+#include "ui/TStringGrid.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+// The search, and the sorts of its results.
+
+namespace {
+
+// How often found files reach the grid while a search runs.
+constexpr int BatchMilliseconds = 75;
+
+} // namespace
+
+void TfmFiles::setCommandsEnabled(bool enabled)
+{
+    // While work runs only Escape counts; the controls say so.
+    for (QWidget *control : {static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(Button1),
+                             static_cast<QWidget *>(Edit1), static_cast<QWidget *>(DirectoryListBox1),
+                             static_cast<QWidget *>(DriveComboBox1), static_cast<QWidget *>(StringGrid1)})
+        control->setEnabled(enabled);
+}
+
+void TfmFiles::showProgress(int found, int unreadable)
+{
+    QString text = found == 1 ? tr("1 file found") : tr("%1 files found").arg(found);
+    if (unreadable > 0)
+        text += unreadable == 1 ? tr(", 1 folder unreadable") : tr(", %1 folders unreadable").arg(unreadable);
+    Progress->setText(text);
+}
+
+void TfmFiles::Button1Click()
+{
+    if (Control.SearchBusy)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    FilesTotal = 0;
+    Control.CancelRequested = false;
+    Control.SearchBusy = false;
+    StringGrid1->blankCells();
+    StringGrid1->setRowCount(0);
+    Panel1->setText(QStringLiteral("Scanning for files. "));
+    SearchFiles(DirectoryListBox1->Directory(), Edit1->text());
+    Panel1->setText(QStringLiteral("File list built sorting by size descending"));
+    sortNow(SortKeys::BySize, true);
+    StringGrid1->repaintNow();
+    Panel1->setText(QStringLiteral(" Total space %1 Mb").arg(Numbers::divRoundHalfEven(FilesTotal, 1048576)));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
+{
+    QByteArray root = directory.isEmpty() ? m_platform.drives().currentDirectory() : directory;
+    if (!root.endsWith('/'))
+        root += '/';
+    StringGrid1->setCells(2, 0, QStringLiteral("0"));
+    Control.SearchBusy = true;
+    setCommandsEnabled(false);
+    showProgress(0, 0);
+
+    SearchRun run(m_platform.fileSystem(), root, FileMask(QFile::encodeName(mask)));
+    auto takeFound = [&] {
+        const SearchRun::Batch batch = run.take();
+        StringGrid1->appendRows(int(batch.found.size()), [&](GridRows &rows) {
+            std::vector<std::uint32_t> folders;
+            for (const QByteArray &folder : batch.folders)
+                folders.push_back(rows.addFolder(folder));
+            for (const SearchRun::Batch::Found &f : batch.found) {
+                rows.appendFileRow(folders[std::size_t(f.folder)], batch.names.constData() + f.name, f.length, f.size,
+                                   rows.rowCount());
+                FilesTotal += f.size;
+            }
+        });
+        showProgress(StringGrid1->RowCount() - 1, run.unreadable());
+    };
+    {
+        const InputHold hold([this, &run] {
+            FormKeyDown(Qt::Key_Escape);
+            run.cancel(); // the walk sees it within a few hundred entries
+        });
+        QEventLoop loop;
+        QTimer batches;
+        QElapsedTimer sinceCancel;
+        QObject::connect(&batches, &QTimer::timeout, &loop, [&] {
+            const bool ended = run.finished();
+            takeFound();
+            if (Control.CancelRequested && !sinceCancel.isValid())
+                sinceCancel.start();
+            // A walk held up by a drive that stops answering is left behind.
+            if (ended || (sinceCancel.isValid() && sinceCancel.elapsed() > 2000))
+                loop.quit();
+        });
+        batches.start(BatchMilliseconds);
+        // A small tree is done before the first batch would be due.
+        for (int i = 0; i < 10 && !run.finished(); ++i)
+            QThread::msleep(2);
+        if (!run.finished())
+            loop.exec();
+        takeFound();
+    }
+    if (Control.CancelRequested) {
+        m_desktop.message(this, QStringLiteral("Orvo File Seach Cancelled"));
+        Control.CancelRequested = false;
+    }
+    Control.SearchBusy = false;
+    setCommandsEnabled(true);
+}
+
+void TfmFiles::sortNow(quint8 key, bool descending)
+{
+    setCommandsEnabled(false);
+    QString cancelled;
+    {
+        // Escape reaches the window between the passes of the sort.
+        const InputHold hold([this] { FormKeyDown(Qt::Key_Escape); });
+        QElapsedTimer since; // not started: the first pass looks at once
+        Control.poll = [&since] {
+            if (!since.isValid() || since.elapsed() >= 50) {
+                QCoreApplication::processEvents();
+                since.start();
+            }
+        };
+        Control.message = [&cancelled](const QString &text) { cancelled = text; };
+        SortGrid(*StringGrid1, key, descending, &Control);
+        Control.poll = nullptr;
+        Control.message = nullptr;
+    }
+    if (!cancelled.isEmpty())
+        m_desktop.message(this, cancelled);
+    setCommandsEnabled(true);
+}
+
+quint8 TfmFiles::checkedKey() const
+{
+    if (FilePath1->isChecked())
+        return SortKeys::ByFolder;
+    if (FileExtension1->isChecked())
+        return SortKeys::ByExtension;
+    if (FileName2->isChecked())
+        return SortKeys::ByName;
+    if (FileSize1->isChecked())
+        return SortKeys::BySize;
+    return SortKeys::ByText;
+}
+
+void TfmFiles::sortBy(QAction *item, quint8 key, bool descending)
+{
+    item->setChecked(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    sortNow(key, descending);
+    QGuiApplication::restoreOverrideCursor();
+    StringGrid1->repaintNow();
+}
+
+void TfmFiles::FileName1Click() { sortBy(FileName1, SortKeys::ByText, ZADescending1->isChecked()); }
+void TfmFiles::FileSize1Click() { sortBy(FileSize1, SortKeys::BySize, !AZAscending1->isChecked()); }
+void TfmFiles::FileName2Click() { sortBy(FileName2, SortKeys::ByName, ZADescending1->isChecked()); }
+void TfmFiles::FileExtension1Click() { sortBy(FileExtension1, SortKeys::ByExtension, ZADescending1->isChecked()); }
+void TfmFiles::FilePath1Click() { sortBy(FilePath1, SortKeys::ByFolder, ZADescending1->isChecked()); }
+
+void TfmFiles::sortOrder(QAction *item, bool descending)
+{
+    item->setChecked(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    sortNow(checkedKey(), descending);
+    QGuiApplication::restoreOverrideCursor();
+    StringGrid1->repaintNow();
+}
+
+void TfmFiles::AZAscending1Click() { sortOrder(AZAscending1, false); }
+void TfmFiles::ZADescending1Click() { sortOrder(ZADescending1, true); }

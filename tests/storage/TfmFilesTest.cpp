@@ -1,0 +1,266 @@
+#include "storage/TfmFiles.h"
+
+#include "support/FakePlatform.h"
+#include "support/ScriptedDesktop.h"
+#include "ui/BevelPanel.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
+#include "ui/TStringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList column(const TStringGrid &grid, int c)
+{
+    QStringList cells;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        cells << grid.Cells(c, row);
+    return cells;
+}
+
+QStringList checked(QMenu *menu)
+{
+    QStringList marks;
+    for (QAction *action : menu->actions()) {
+        if (action->isChecked())
+            marks << action->text();
+    }
+    return marks;
+}
+
+// /data with config.sys, Config2.SYS, autoexec.bat, a hidden file, a
+// sub-folder with more and a hidden folder whose files are never found.
+class FilesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeFileSystem &fs = platform.files;
+        fs.addDirectory("/", "data");
+        fs.add("/data", "config.sys", 300);
+        fs.add("/data", "Config2.SYS", 100);
+        fs.addDirectory("/data", "sub");
+        fs.add("/data", "autoexec.bat", 2000000);
+        fs.add("/data", ".profile", 10);
+        fs.addDirectory("/data", ".cache");
+        fs.add("/data/.cache", "hidden.sys", 5);
+        fs.add("/data/sub", "deep.sys", 50);
+        fs.add("/data/sub", "notes.txt", 1048576);
+        platform.driveSource.setCurrentDirectory("/data");
+    }
+
+    TfmFiles &open(TfmFiles::ListFont font = {})
+    {
+        form = std::make_unique<TfmFiles>(platform, desktop, u'c', font);
+        return *form;
+    }
+
+    TfmFiles &search(const QString &mask)
+    {
+        form->Edit1->setText(mask);
+        form->Button1Click();
+        return *form;
+    }
+
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    std::unique_ptr<TfmFiles> form;
+};
+
+} // namespace
+
+TEST_F(FilesWindow, LayoutAndMenus)
+{
+    TfmFiles &w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Orvo Search by Filename or Extension"));
+    EXPECT_EQ(w.outerSize(), QSize(592, 362));
+    EXPECT_EQ(w.Panel1->geometry(), QRect(176, 8, 273, 33));
+    EXPECT_TRUE(w.Panel1->text().isEmpty());
+    EXPECT_EQ(w.DriveComboBox1->pos(), QPoint(8, 48));
+    EXPECT_EQ(w.DirectoryListBox1->geometry(), QRect(8, 72, 145, 65));
+    EXPECT_EQ(w.Button1->text(), QStringLiteral("Begin Search"));
+    EXPECT_EQ(w.Button1->geometry(), QRect(344, 96, 137, 33));
+    EXPECT_EQ(w.Edit1->geometry(), QRect(192, 112, 121, 21));
+    EXPECT_TRUE(w.Edit1->text().isEmpty());
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Enter a Dos type file mask for example *.* for all files;  con*.sys for "
+                                               "config.sys and config2.sys; default is *.*"));
+    EXPECT_TRUE(w.Label1->wordWrap());
+    EXPECT_EQ(w.StringGrid1->pos(), QPoint(8, 144));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 5);
+    EXPECT_EQ(w.StringGrid1->model()->columnCount(), 4);
+    EXPECT_EQ(w.StringGrid1->rowHeight(3), 23);
+    EXPECT_EQ(w.StringGrid1->rowHeight(4), 24);
+    EXPECT_EQ(w.Timer1->interval(), 6000);
+    EXPECT_TRUE(w.Timer1->isActive());
+    // The resize rule at the design width of 592: the grid 552 wide.
+    EXPECT_EQ(w.StringGrid1->width(), 552);
+    w.FormResize();
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 325); // 552 / 1.7 = 324.7
+    EXPECT_EQ(w.StringGrid1->columnWidth(1), 138);
+    EXPECT_EQ(w.StringGrid1->columnWidth(2), 92);
+
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"Sort", "Sort Order", "Font"}));
+    EXPECT_EQ(w.Font1->menu(), nullptr);
+    QStringList sortItems;
+    for (QAction *a : w.Sort1->actions())
+        sortItems << a->text();
+    EXPECT_EQ(sortItems, (QStringList{"File Path+Name", "File Size", "File Name", "File Extension", "File Path"}));
+    EXPECT_TRUE(checked(w.Sort1).isEmpty());
+    EXPECT_EQ(checked(w.SortOrder1), QStringList{"Z..A Descending"});
+}
+
+TEST_F(FilesWindow, ASearchListsSortsAndTotals)
+{
+    TfmFiles &w = open();
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/data"));
+    search(QStringLiteral("con*.sys"));
+    // The blank row and two files, by size descending: the blank row last.
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"/data/config.sys", "/data/config2.sys", " "}));
+    EXPECT_EQ(column(*w.StringGrid1, 1), (QStringList{"         300", "         100", " "}));
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(w.FilesTotal, 400);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 0 Mb"));
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("2 files found"));
+    EXPECT_FALSE(w.SearchBusy());
+    EXPECT_TRUE(w.Button1->isEnabled());
+
+    // An empty mask finds every file, hidden ones too, but nothing in a hidden folder.
+    search(QString());
+    EXPECT_EQ(column(*w.StringGrid1, 0),
+              (QStringList{"/data/autoexec.bat", "/data/sub/notes.txt", "/data/config.sys", "/data/config2.sys",
+                           "/data/sub/deep.sys", "/data/.profile", " "}));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 3 Mb")); // 3,098,936 bytes = 2.96 MiB
+    EXPECT_EQ(w.StringGrid1->rows().fileName(3), QByteArray("/data/Config2.SYS")); // the raw bytes stay
+
+    // A mask with a folder in it: what it finds counts as lying in the searched folder.
+    search(QStringLiteral("sub/*.TXT"));
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"/data/notes.txt", " "}));
+
+    // Nothing found: the one blank row.
+    search(QStringLiteral("*.none"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 1);
+    EXPECT_EQ(column(*w.StringGrid1, 0), QStringList{" "});
+    EXPECT_EQ(column(*w.StringGrid1, 2), QStringList{"0"});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 0 Mb"));
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("0 files found"));
+
+    // A start folder that cannot be read.
+    platform.files.errors["/data"] = EACCES;
+    search(QString());
+    EXPECT_EQ(w.StringGrid1->RowCount(), 1);
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("0 files found, 1 folder unreadable"));
+}
+
+TEST_F(FilesWindow, SortCommandsAndTheirMarks)
+{
+    TfmFiles &w = open();
+    search(QStringLiteral("*.sys"));
+    // Before any sort item, the order commands sort by the full path.
+    w.AZAscending1->trigger();
+    EXPECT_EQ(checked(w.SortOrder1), QStringList{"A..Z Ascending"});
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{" ", "/data/config.sys", "/data/config2.sys", "/data/sub/deep.sys"}));
+    EXPECT_TRUE(checked(w.Sort1).isEmpty());
+
+    w.FilePath1->trigger();
+    w.FileExtension1->trigger();
+    EXPECT_EQ(checked(w.Sort1), QStringList{"File Extension"});
+    w.FileName2->trigger();
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{" ", "/data/config.sys", "/data/config2.sys", "/data/sub/deep.sys"}));
+    w.ZADescending1->trigger(); // by the name part, descending
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"/data/sub/deep.sys", "/data/config2.sys", "/data/config.sys", " "}));
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"0", "1", "2", "3"}));
+    w.FileSize1->trigger();
+    EXPECT_EQ(column(*w.StringGrid1, 1), (QStringList{"         300", "         100", "          50", " "}));
+
+    // A search leaves the menu as it was and always sorts by size, descending.
+    w.FileName2->trigger();
+    w.AZAscending1->trigger();
+    search(QStringLiteral("*.sys"));
+    EXPECT_EQ(checked(w.Sort1), QStringList{"File Name"});
+    EXPECT_EQ(checked(w.SortOrder1), QStringList{"A..Z Ascending"});
+    EXPECT_EQ(column(*w.StringGrid1, 1), (QStringList{"         300", "         100", "          50", " "}));
+}
+
+TEST_F(FilesWindow, EscapeCancelsASearchOrASortAndNothingElse)
+{
+    TfmFiles &w = open();
+    // Idle: nothing happens, and the next search is not affected.
+    QTest::keyClick(w.Edit1, Qt::Key_Escape);
+    EXPECT_FALSE(w.CancelRequested());
+    search(QStringLiteral("*.sys"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4);
+    EXPECT_TRUE(desktop.messages.isEmpty());
+
+    // A walk held up by a drive: Escape from any control stops it.
+    platform.files.close();
+    QTimer::singleShot(150, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+    search(QString());
+    platform.files.open();
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Orvo File Seach Cancelled")});
+    EXPECT_FALSE(w.CancelRequested());
+    EXPECT_FALSE(w.SearchBusy());
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 0 Mb")); // the steps after the walk still ran
+
+    // Escape as the sort begins: its message, and the rows where they stood.
+    search(QStringLiteral("*.sys"));
+    desktop.messages.clear();
+    const QStringList before = column(*w.StringGrid1, 0);
+    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+    w.FileName1->trigger();
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Orvo File Sort has been Cancelled")});
+    EXPECT_EQ(column(*w.StringGrid1, 0), before);
+    EXPECT_FALSE(w.CancelRequested());
+    EXPECT_FALSE(w.SearchBusy());
+}
+
+TEST_F(FilesWindow, FontAndTheStoredHolders)
+{
+    TfmFiles &w = open(TfmFiles::ListFont{0x0000FF, 9, QStringLiteral("Arial")});
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 9);
+    EXPECT_EQ(w.StringGrid1->palette().color(QPalette::Text), QColor(Qt::red));
+    QList<std::pair<TColor, int>> kept;
+    QObject::connect(&w, &TfmFiles::listFontChosen, [&kept](TColor color, int points) { kept.append({color, points}); });
+    FontChoice big;
+    big.font = QFont(QStringLiteral("Liberation Mono"), 12);
+    big.color = 0x00FF00;
+    desktop.fontAnswers = {std::nullopt, big, std::nullopt};
+    w.Font1->trigger(); // cancelled: the holders still get the dialog's font
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 9);
+    w.Font1->trigger();
+    EXPECT_EQ(w.StringGrid1->font().family(), QStringLiteral("Liberation Mono"));
+    w.Font1->trigger();
+    EXPECT_EQ(kept, (QList<std::pair<TColor, int>>{{0x0000FF, 9}, {0x00FF00, 12}, {0x00FF00, 12}}));
+}
+
+TEST_F(FilesWindow, AClickSendsTheRowsFileToTheTrash)
+{
+    TfmFiles &w = open();
+    search(QStringLiteral("con*.sys"));
+    w.StringGrid1SelectCell(0, 1);
+    desktop.askAnswers = {true};
+    w.StringGrid1Click();
+    EXPECT_EQ(platform.trashCan.moved, QList<QByteArray>{"/data/Config2.SYS"});
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("File Sent to the recycle bin "));
+    EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{"/data/config.sys", "Deleted ", " "}));
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"0", "1", "2"}));
+    w.StringGrid1SelectCell(0, 2); // the blank row: nothing
+    w.StringGrid1Click();
+    EXPECT_EQ(desktop.questions.size(), 1);
+
+    QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/file-search-window.png")));
+}
