@@ -8,14 +8,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = 32 * 1024;
 
 struct LinuxDirent64
 {
@@ -49,117 +51,208 @@ QSet<QByteArray> mountPoints()
     return points;
 }
 
-} // namespace
-
-TreeWalk::TreeWalk(FileSystem::Walk &walk)
-    : m_walk(walk)
-    , m_mountPoints(mountPoints())
-    , m_buffer(BufferSize)
-{
-}
-
-bool TreeWalk::cancelled()
-{
-    if (!m_cancelled && m_walk.cancel && (++m_sinceCheck & 255) == 0)
-        m_cancelled = m_walk.cancel->load(std::memory_order_relaxed);
-    return m_cancelled;
-}
-
-void TreeWalk::run()
-{
-    const int fd = ::open(m_walk.root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        ++m_walk.unreadable;
-        return;
-    }
-    QByteArray path = m_walk.root.endsWith('/') ? m_walk.root : m_walk.root + '/';
-    folder(fd, path);
-    ::close(fd);
-}
-
-int TreeWalk::read(int fd, std::vector<Name> &names, std::vector<char> &bytes)
+// Every entry name of an open folder with its d_type; 0 or the errno.
+int readNames(int fd, std::vector<char> &buffer, QByteArray &names, std::vector<std::pair<std::uint32_t, unsigned char>> &at)
 {
     for (;;) {
-        const long got = ::syscall(SYS_getdents64, fd, m_buffer.data(), m_buffer.size());
+        const long got = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return got < 0 ? errno : 0;
-        for (long at = 0; at < got;) {
-            const auto *d = reinterpret_cast<const LinuxDirent64 *>(m_buffer.data() + at);
-            at += d->d_reclen;
+        for (long offset = 0; offset < got;) {
+            const auto *d = reinterpret_cast<const LinuxDirent64 *>(buffer.data() + offset);
+            offset += d->d_reclen;
             const char *name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            const std::size_t length = std::strlen(name);
-            names.push_back(Name{std::uint32_t(bytes.size()), std::uint32_t(length), d->d_type});
-            bytes.insert(bytes.end(), name, name + length + 1);
+            at.emplace_back(std::uint32_t(names.size()), d->d_type);
+            names.append(name, qsizetype(std::strlen(name)) + 1); // each ends in NUL
         }
     }
 }
 
-// Hands over the entries of `names` (read from `fd`) that match and are not
-// folders, as lying in `path`.
-void TreeWalk::matches(int fd, const std::vector<Name> &names, const std::vector<char> &bytes, const QByteArray &path)
+} // namespace
+
+// A folder of the walk, read by a helper and handed over by the walker.
+struct TreeWalk::Folder
 {
-    for (const Name &n : names) {
-        if (cancelled())
-            return;
-        const char *name = bytes.data() + n.offset;
-        if (n.type == DT_DIR || !m_walk.match(name, n.length))
-            continue;
-        struct stat info {};
-        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
-            continue; // gone meanwhile, or a folder after all
-        const FileSystem::Type type = typeOf(info.st_mode);
-        m_walk.found(path, FileSystem::Entry{name, n.length, std::int64_t(info.st_size), type});
-    }
+    QByteArray path; // ending in "/"
+    bool ready = false;
+    int error = 0;
+    QByteArray names; // of the matches, each ending in NUL
+    struct Match
+    {
+        std::uint32_t name;
+        std::uint32_t length;
+        std::int64_t size;
+        FileSystem::Type type;
+    };
+    std::vector<Match> matches;
+    std::vector<QByteArray> children; // sub-folders to walk, in order
+};
+
+TreeWalk::TreeWalk(FileSystem::Walk &walk)
+    : m_walk(walk)
+    , m_mountPoints(mountPoints())
+{
 }
 
-void TreeWalk::folder(int fd, QByteArray &path)
+TreeWalk::~TreeWalk() = default;
+
+bool TreeWalk::cancelled() const
 {
-    std::vector<Name> names;
-    std::vector<char> bytes;
-    if (read(fd, names, bytes) != 0) {
-        ++m_walk.unreadable;
+    return m_walk.cancel && m_walk.cancel->load(std::memory_order_relaxed);
+}
+
+void TreeWalk::read(Folder &folder)
+{
+    std::vector<char> buffer(BufferSize);
+    QByteArray names;
+    std::vector<std::pair<std::uint32_t, unsigned char>> entries;
+    const int fd = ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        folder.error = errno;
         return;
     }
-    if (m_walk.maskFolder.isEmpty()) {
-        matches(fd, names, bytes, path);
-    } else {
-        // The mask names a folder below this one; what it finds counts as here.
-        const int masked = ::openat(fd, m_walk.maskFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-        if (masked >= 0) {
-            std::vector<Name> found;
-            std::vector<char> foundBytes;
-            if (read(masked, found, foundBytes) == 0)
-                matches(masked, found, foundBytes, path);
-            ::close(masked);
-        }
+    folder.error = readNames(fd, buffer, names, entries);
+
+    // The matches come from the folder, or from the folder the mask names below it.
+    int matchFd = fd;
+    QByteArray matchNames;
+    std::vector<std::pair<std::uint32_t, unsigned char>> matchEntries;
+    if (!m_walk.maskFolder.isEmpty()) {
+        matchFd = ::openat(fd, m_walk.maskFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        if (matchFd >= 0)
+            readNames(matchFd, buffer, matchNames, matchEntries);
     }
-    const qsizetype length = path.size();
-    for (const Name &n : names) {
-        const char *name = bytes.data() + n.offset;
-        if (cancelled())
-            return;
+    const QByteArray &candidates = m_walk.maskFolder.isEmpty() ? names : matchNames;
+    const auto &candidateEntries = m_walk.maskFolder.isEmpty() ? entries : matchEntries;
+    unsigned seen = 0;
+    for (const auto &[offset, type] : candidateEntries) {
+        if ((++seen & 255) == 0 && cancelled())
+            break;
+        const char *name = candidates.constData() + offset;
+        const std::size_t length = std::strlen(name);
+        if (type == DT_DIR || !m_walk.match(name, length))
+            continue;
+        struct stat info {};
+        if (::fstatat(matchFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
+            continue; // gone meanwhile, or a folder after all
+        folder.matches.push_back({std::uint32_t(folder.names.size()), std::uint32_t(length), std::int64_t(info.st_size),
+                                  typeOf(info.st_mode)});
+        folder.names.append(name, qsizetype(length) + 1);
+    }
+    if (matchFd >= 0 && matchFd != fd)
+        ::close(matchFd);
+
+    for (const auto &[offset, type] : entries) {
+        const char *name = names.constData() + offset;
         if (name[0] == '.')
             continue; // hidden folders are not entered
-        if (n.type != DT_DIR) {
+        if (type != DT_DIR) {
             struct stat info {};
-            if (n.type != DT_UNKNOWN || ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+            if (type != DT_UNKNOWN || ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
                 continue;
         }
-        path.append(name, qsizetype(n.length));
-        if (!m_mountPoints.contains(path)) {
-            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-            if (child >= 0) {
-                path.append('/');
-                folder(child, path);
-                ::close(child);
-            } else if (errno != ENOENT) {
-                ++m_walk.unreadable;
-            }
-        }
-        path.truncate(length);
+        const QByteArray child = folder.path + name;
+        if (!m_mountPoints.contains(child)) // another filesystem is not entered
+            folder.children.push_back(child + '/');
     }
+    ::close(fd);
+}
+
+void TreeWalk::help()
+{
+    for (;;) {
+        std::shared_ptr<Folder> folder;
+        {
+            std::unique_lock lock(m_mutex);
+            ++m_idle;
+            m_work.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+            --m_idle;
+            if (m_ending)
+                return;
+            folder = m_queue.front();
+            m_queue.pop_front();
+        }
+        if (!cancelled())
+            read(*folder);
+        bool awaited = false;
+        {
+            std::lock_guard guard(m_mutex);
+            folder->ready = true;
+            awaited = m_awaited == folder.get();
+        }
+        // Wake-ups cost system calls: only the walker waiting for this very folder is woken.
+        if (awaited)
+            m_ready.notify_one();
+    }
+}
+
+void TreeWalk::run()
+{
+    auto root = std::make_shared<Folder>();
+    root->path = m_walk.root.endsWith('/') ? m_walk.root : m_walk.root + '/';
+    m_queue.push_back(root);
+    std::vector<std::thread> helpers;
+    // The walking thread reads too: one helper fewer than the cores.
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+    for (unsigned i = 0; i < count; ++i)
+        helpers.emplace_back(&TreeWalk::help, this);
+
+    // The next folder to hand over is on top; its first sub-folder is read first.
+    std::vector<std::shared_ptr<Folder>> stack{root};
+    while (!stack.empty() && !cancelled()) {
+        const std::shared_ptr<Folder> folder = stack.back();
+        stack.pop_back();
+        // Rather than wait, the walker reads what is queued itself, the folder
+        // it needs first of all; it sleeps only when helpers hold everything.
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            if (folder->ready)
+                break;
+            if (m_queue.empty()) {
+                m_awaited = folder.get();
+                m_ready.wait(lock, [&] { return folder->ready; });
+                m_awaited = nullptr;
+                break;
+            }
+            const auto queued = std::find(m_queue.begin(), m_queue.end(), folder);
+            const std::shared_ptr<Folder> next = queued != m_queue.end() ? *queued : m_queue.front();
+            m_queue.erase(queued != m_queue.end() ? queued : m_queue.begin());
+            lock.unlock();
+            if (!cancelled())
+                read(*next);
+            lock.lock();
+            next->ready = true;
+        }
+        // A sub-folder removed since its parent was read is no loss.
+        if (folder->error != 0 && (folder->error != ENOENT || folder == root)) {
+            ++m_walk.unreadable;
+            continue;
+        }
+        for (const Folder::Match &m : folder->matches)
+            m_walk.found(folder->path, FileSystem::Entry{folder->names.constData() + m.name, m.length, m.size, m.type});
+        int idle = 0;
+        {
+            std::lock_guard guard(m_mutex);
+            for (auto child = folder->children.rbegin(); child != folder->children.rend(); ++child) {
+                auto next = std::make_shared<Folder>();
+                next->path = *child;
+                stack.push_back(next);
+                m_queue.push_front(next);
+            }
+            idle = folder->children.empty() ? 0 : m_idle;
+        }
+        for (int i = 0; i < idle; ++i)
+            m_work.notify_one();
+    }
+    {
+        std::lock_guard guard(m_mutex);
+        m_ending = true;
+    }
+    m_work.notify_all();
+    for (std::thread &helper : helpers)
+        helper.join();
 }

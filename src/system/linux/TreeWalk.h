@@ -4,29 +4,36 @@
 
 #include <QSet>
 
-// One walk of LinuxFileSystem: folders read once each through their parent's
-// descriptor, depth first.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// One walk of LinuxFileSystem. Helper threads read folders ahead (each
+// folder once, by its full path, fstatat only for the entries that match and
+// are not known folders), while the walking thread hands the finds over in
+// the walk's own order: a folder's matches, then its sub-folders depth first.
 class TreeWalk
 {
 public:
     explicit TreeWalk(FileSystem::Walk &walk);
+    ~TreeWalk();
     void run();
 
 private:
-    struct Name
-    {
-        std::uint32_t offset;
-        std::uint32_t length;
-        unsigned char type; // d_type
-    };
-    int read(int fd, std::vector<Name> &names, std::vector<char> &bytes);
-    void folder(int fd, QByteArray &path);
-    void matches(int fd, const std::vector<Name> &names, const std::vector<char> &bytes, const QByteArray &path);
-    bool cancelled();
+    struct Folder;
+    void help();
+    void read(Folder &folder);
+    bool cancelled() const;
 
     FileSystem::Walk &m_walk;
     QSet<QByteArray> m_mountPoints;
-    std::vector<char> m_buffer;
-    unsigned m_sinceCheck = 0;
-    bool m_cancelled = false;
+    std::mutex m_mutex;
+    std::condition_variable m_work;  // a folder to read, or the end
+    std::condition_variable m_ready; // a folder was read
+    std::deque<std::shared_ptr<Folder>> m_queue;
+    Folder *m_awaited = nullptr; // the folder the walker waits for, if it waits
+    int m_idle = 0;              // helpers waiting for work
+    bool m_ending = false;
 };

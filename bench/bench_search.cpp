@@ -1,0 +1,224 @@
+// The file search against find on the same tree in the same run, warm cache:
+// a tree of 500,000 files in 25,000 folders (one file in twenty a .log),
+// made once in a temporary folder. Timed: the walk for every file against
+// `find TREE -printf '%s %p\n'`, the walk for *.log against
+// `find TREE -iname '*.log' -printf '%s %p\n'`, and the whole search as the
+// user sees it (walk, batches into the grid, size sort, repaint) against the
+// first. Then the resident memory of a 1,000,000-file result. Targets: 0.8,
+// 0.45 and 1.0 x find's time, 100 bytes a row. Exits 1 when one is missed.
+// `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`.
+
+#include "Timing.h"
+#include "storage/FileMask.h"
+#include "storage/SearchRun.h"
+#include "storage/TfmFiles.h"
+#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/LinuxPlatform.h"
+#include "ui/Desktop.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TStringGrid.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+extern char **environ;
+
+namespace {
+
+constexpr int Runs = 5;
+
+// Answers every question with its default and shows nothing.
+class QuietDesktop : public Desktop
+{
+public:
+    QSize screenSize() const override { return {1024, 768}; }
+    void message(QWidget *, const QString &) override {}
+    Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::Cancel; }
+    bool ask(QWidget *, const QString &) override { return false; }
+    void error(QWidget *, const QString &) override {}
+    bool chooseColor(QWidget *, TColor &) override { return false; }
+    bool chooseFont(QWidget *, FontChoice &) override { return false; }
+    void showHelp(QWidget *, const QString &, int) override {}
+    void showModal(QWidget *) override {}
+};
+
+// `folders` folders of twenty files in two levels; one file a folder is a .log.
+bool makeTree(const QByteArray &root, int folders)
+{
+    std::mt19937 random(11);
+    const char *extensions[] = {".txt", ".jpg", ".cpp", ".h", ".mp3", ".pdf", ".dat", ".md", ".png", ".gz"};
+    for (int f = 0; f < folders; ++f) {
+        const QByteArray top = root + "/group" + QByteArray::number(f / 100);
+        if (f % 100 == 0 && ::mkdir(top.constData(), 0755) != 0)
+            return false;
+        const QByteArray folder = top + "/folder" + QByteArray::number(f);
+        if (::mkdir(folder.constData(), 0755) != 0)
+            return false;
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray name = folder + "/file" + QByteArray::number(i) + (i == 7 ? ".log" : extensions[i % 10]);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return false;
+            const bool sized = ::ftruncate(fd, off_t(random() % 1'000'000)) == 0;
+            ::close(fd);
+            if (!sized)
+                return false;
+        }
+    }
+    return true;
+}
+
+void find(const QList<QByteArray> &arguments)
+{
+    std::vector<const char *> argv{"find"};
+    for (const QByteArray &a : arguments)
+        argv.push_back(a.constData());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char **>(argv.data()), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// The walk as the window runs it, batches taken as they come.
+std::size_t walk(const QByteArray &root, const QByteArray &mask)
+{
+    LinuxFileSystem files;
+    SearchRun run(files, root + '/', FileMask(mask));
+    std::size_t found = 0;
+    while (!run.finished()) {
+        found += run.take().found.size();
+        QThread::msleep(1);
+    }
+    return found + run.take().found.size();
+}
+
+long residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+bool report(const char *what, double ours, double theirs, double target)
+{
+    const bool met = ours <= target * theirs;
+    std::printf("%-42s %9.1f ms  find %9.1f ms  %.2f x (target %.2f)  %s\n", what, ours, theirs, ours / theirs, target,
+                met ? "met" : "MISSED");
+    return met;
+}
+
+// The whole search as the user sees it, in the window.
+struct SearchWindow
+{
+    LinuxPlatform platform;
+    QuietDesktop desktop;
+    TfmFiles window{platform, desktop, u'c', {}};
+
+    explicit SearchWindow(const QByteArray &root)
+    {
+        window.show();
+        window.DirectoryListBox1->setDirectory(root);
+    }
+    int search()
+    {
+        window.Button1Click();
+        QCoreApplication::processEvents();
+        return window.StringGrid1->RowCount() - 1;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--once") {
+        // The walk alone, on this thread, for counting its system calls.
+        LinuxFileSystem files;
+        const FileMask mask(argc >= 4 ? QByteArray(argv[3]) : QByteArray());
+        FileSystem::Walk walk;
+        walk.root = QByteArray(argv[2]) + '/';
+        walk.maskFolder = mask.folder();
+        walk.match = [&mask](const char *name, std::size_t length) { return mask.matches(name, length); };
+        std::size_t found = 0;
+        walk.found = [&found](const QByteArray &, const FileSystem::Entry &) { ++found; };
+        files.walk(walk);
+        std::printf("%zu files\n", found);
+        return 0;
+    }
+
+    QTemporaryDir folder;
+    const QByteArray root = QFile::encodeName(folder.path()) + "/tree";
+    ::mkdir(root.constData(), 0755);
+    QElapsedTimer made;
+    made.start();
+    if (!makeTree(root, 25'000)) {
+        std::printf("cannot make the tree in %s\n", root.constData());
+        return 1;
+    }
+    std::printf("500,000 files in 25,000 folders made in %.1f s\n", double(made.elapsed()) / 1000.0);
+    const QList<QByteArray> every{root, "-printf", "%s %p\n"};
+    const QList<QByteArray> logs{root, "-iname", "*.log", "-printf", "%s %p\n"};
+    find(every); // warm the cache
+    walk(root, {});
+
+    bool ok = true;
+    std::size_t found = 0;
+    const double findEvery = Timing::of(Runs, [&] { find(every); }).median;
+    const double walkEvery = Timing::of(Runs, [&] { found = walk(root, {}); }).median;
+    ok = report("walk, every file", walkEvery, findEvery, 0.8) && found == 500'000 && ok;
+    const double findLogs = Timing::of(Runs, [&] { find(logs); }).median;
+    const double walkLogs = Timing::of(Runs, [&] { found = walk(root, "*.log"); }).median;
+    ok = report("walk, *.log", walkLogs, findLogs, 0.45) && found == 25'000 && ok;
+    {
+        SearchWindow window(root);
+        int rows = 0;
+        const double whole = Timing::of(Runs, [&] { rows = window.search(); }).median;
+        ok = report("search as the user sees it, every file", whole, findEvery, 1.0) && rows == 500'000 && ok;
+    }
+
+    // A result of a million files: another 25,000 folders of twenty.
+    const QByteArray more = QFile::encodeName(folder.path()) + "/more";
+    ::mkdir(more.constData(), 0755);
+    if (!makeTree(more, 25'000))
+        return 1;
+    // The first search of a new window: what the rows cost, and whatever
+    // else a first search brings, counted against them.
+    SearchWindow window(QFile::encodeName(folder.path()));
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const long before = residentBytes();
+    const int rows = window.search();
+    const long after = residentBytes();
+    const double perRow = double(after - before) / rows;
+    const bool memoryMet = perRow <= 100.0;
+    std::printf("%d rows: %.1f resident bytes a row, target 100  %s\n", rows, perRow, memoryMet ? "met" : "MISSED");
+    ok = ok && memoryMet && rows == 1'000'000;
+    std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
+    return ok ? 0 : 1;
+}
