@@ -11,6 +11,7 @@
 #include "ui/TDriveComboBox.h"
 #include "ui/WindowFrame.h"
 #include "storage/TFmDir.h"
+#include "storage/TfmAlldisk.h"
 #include "storage/TfmFiles.h"
 #include "sysinfo/TfmMem.h"
 
@@ -123,6 +124,7 @@ void TfmOrvo::connectHandlers()
     connect(DirectorySearch1, &QAction::triggered, this, &TfmOrvo::DirectorySearch1Click);
     connect(PieGraf1, &TPieGraf::clicked, this, &TfmOrvo::DirectorySearch1Click);
     connect(FileSearch1, &QAction::triggered, this, &TfmOrvo::FileSearch1Click);
+    connect(AllDisks1, &QAction::triggered, this, &TfmOrvo::AllDisks1Click);
     connect(Free1, &QAction::triggered, this, &TfmOrvo::Free1Click);
     connect(UsedSpace1, &QAction::triggered, this, &TfmOrvo::UsedSpace1Click);
     connect(TextFont2, &QAction::triggered, this, &TfmOrvo::TextFont2Click);

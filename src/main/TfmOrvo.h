@@ -18,6 +18,7 @@ class QTimer;
 class TDriveComboBox;
 class TPieGraf;
 class TFmDir;
+class TfmAlldisk;
 class TfmFiles;
 class TfmMem;
 struct DriveSpace;
@@ -105,6 +106,7 @@ public:
     void User1Click();
     void PieGraf2Click();
     void DirectorySearch1Click();
+    void AllDisks1Click();
     void FileSearch1Click();
 
     void FreeSpace1Click();
@@ -126,6 +128,7 @@ public:
     TfmMem *fmMem() const { return m_fmMem.get(); }
     TFmDir *FmDir() const { return m_fmDir.get(); }
     TfmFiles *fmFiles() const { return m_fmFiles.get(); }
+    TfmAlldisk *fmAlldisk() const { return m_fmAlldisk.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<TfmMem> m_fmMem;
     std::unique_ptr<TFmDir> m_fmDir;
     std::unique_ptr<TfmFiles> m_fmFiles;
+    std::unique_ptr<TfmAlldisk> m_fmAlldisk;
     QSize m_outerSize = DesignOuterSize;
     // The shared colour and font dialogs keep their last choice.
     TColor m_colorDialogColor = TColors::Black;

@@ -70,5 +70,5 @@ void TfmOrvo::createMenus()
     Help1 = bar->addAction(tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
 
-    notYet({AllDisks1, Small1, Medium1, Large1, Craps1});
+    notYet({Small1, Medium1, Large1, Craps1});
 }

@@ -2,8 +2,11 @@
 
 #include "controls/TPieGraf.h"
 #include "storage/TFmDir.h"
+#include "storage/TfmAlldisk.h"
 #include "storage/TfmFiles.h"
 #include "sysinfo/TfmMem.h"
+#include "main/DriveSummary.h"
+#include "system/Platform.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/Desktop.h"
 #include "ui/FormActivation.h"
@@ -61,6 +64,28 @@ void TfmOrvo::FileSearch1Click()
     }
     FilesWindowCreated = true;
     m_desktop.showModal(m_fmFiles.get());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmOrvo::AllDisks1Click()
+{
+    hide();
+    if (!AllDisksWindowCreated) {
+        TfmAlldisk::MainWindow lent;
+        lent.summary = [this](int drive) { return DriveSummaryText(drive, DriveSummary::Megabytes); };
+        lent.freePercent = [this](int drive) { return DriveFreePercent(drive); };
+        lent.allColor = TColor(Stored.AllColor);
+        lent.allSlice = TColor(Stored.AllSlice);
+        m_fmAlldisk = std::make_unique<TfmAlldisk>(m_platform.drives(), m_desktop, lent);
+        connect(m_fmAlldisk.get(), &TfmAlldisk::colorsChosen, this, [this](TColor main, TColor slice) {
+            Stored.AllColor = qint32(main);
+            Stored.AllSlice = qint32(slice);
+        });
+    }
+    AllDisksWindowCreated = true;
+    m_desktop.showModal(m_fmAlldisk.get());
     show();
     raise();
     activateWindow();

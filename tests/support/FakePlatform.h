@@ -55,11 +55,15 @@ public:
     DriveSpace space(char letter) override
     {
         ++queries;
+        // Answers queued for a drive come first, one a query.
+        if (!later[letter].isEmpty())
+            return later[letter].takeFirst();
         return table.contains(letter) ? sizes.value(letter) : DriveSpace{};
     }
 
     QMap<char, Drive> table;
     QMap<char, DriveSpace> sizes;
+    QMap<char, QList<DriveSpace>> later;
     int queries = 0;
 };
 

@@ -1,0 +1,148 @@
+#include "TfmAlldisk.h"
+
+#include "main/Numbers.h"
+#include "storage/AllDisksLayout.h"
+#include "system/DriveSource.h"
+#include "ui/Desktop.h"
+#include "ui/WindowFrame.h"
+
+#include <QMenuBar>
+
+TfmAlldisk::TfmAlldisk(DriveSource &drives, Desktop &desktop, MainWindow main, QWidget *parent)
+    : QMainWindow(parent)
+    , m_drives(drives)
+    , m_desktop(desktop)
+    , m_main(std::move(main))
+{
+    setObjectName(QStringLiteral("fmAlldisk"));
+    setWindowTitle(QStringLiteral("fmAlldisk"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    m_fontDialogFont.font = font;
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(font);
+    setCentralWidget(client);
+    for (int k = 0; k < AllDisksLayout::Gauges; ++k) {
+        PieGraf[std::size_t(k)] = new TPieGraf(client);
+        PieGraf[std::size_t(k)]->setObjectName(QStringLiteral("PieGraf%1").arg(k + 1));
+        PieGraf[std::size_t(k)]->setGeometry(QRect(AllDisksLayout::place(k), QSize(60, 60)));
+    }
+
+    Color1 = menuBar()->addMenu(tr("Color"));
+    Color1->setObjectName(QStringLiteral("Color1"));
+    FreeSpace1 = Color1->addAction(tr("Free Space"));
+    FreeSpace1->setObjectName(QStringLiteral("FreeSpace1"));
+    UsedSpace1 = Color1->addAction(tr("Used Space"));
+    UsedSpace1->setObjectName(QStringLiteral("UsedSpace1"));
+    TextFont1 = Color1->addAction(tr("Text Font"));
+    TextFont1->setObjectName(QStringLiteral("TextFont1"));
+    connect(FreeSpace1, &QAction::triggered, this, &TfmAlldisk::FreeSpace1Click);
+    connect(UsedSpace1, &QAction::triggered, this, &TfmAlldisk::UsedSpace1Click);
+    connect(TextFont1, &QAction::triggered, this, &TfmAlldisk::TextFont1Click);
+
+    setOuterSize(DesignOuterSize);
+}
+
+QSize TfmAlldisk::outerSize() const
+{
+    const QSize client = centralWidget()->size();
+    return {client.width() + 2 * WindowFrame::FrameWidth,
+            client.height() + 2 * WindowFrame::FrameWidth + WindowFrame::CaptionHeight + WindowFrame::MenuHeight};
+}
+
+void TfmAlldisk::setOuterSize(QSize outer)
+{
+    const QSize client = WindowFrame::clientSize(outer);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    centralWidget()->resize(client);
+}
+
+void TfmAlldisk::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        const QSize room = m_desktop.screenSize();
+        move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
+    }
+    // Each opening activates the window, once it is up.
+    QMetaObject::invokeMethod(this, &TfmAlldisk::FormActivate, Qt::QueuedConnection);
+}
+
+void TfmAlldisk::FormActivate()
+{
+    // C to Z at once: drives that do not answer share one deadline.
+    QList<char> letters;
+    for (char letter = 'C'; letter <= 'Z'; ++letter)
+        letters << letter;
+    const QList<DriveSpace> sizes = m_drives.spaces(letters);
+    QList<int> listed;
+    for (qsizetype i = 0; i < letters.size() && listed.size() < AllDisksLayout::Gauges; ++i) {
+        if (sizes[i].totalBytes > 0)
+            listed << letters[i] - 64;
+    }
+
+    std::int64_t total = 0, free = 0;
+    int shown = 0;
+    for (int k = 0; k < AllDisksLayout::Gauges; ++k) {
+        TPieGraf *gauge = PieGraf[std::size_t(k)];
+        gauge->setMainColor(m_main.allColor);
+        gauge->setSliceColor(m_main.allSlice);
+        gauge->hide();
+        if (k >= listed.size())
+            continue; // no drive: it keeps its earlier figures
+        const int drive = listed[k];
+        const DriveSpace space = m_drives.space(char(64 + drive));
+        total += space.totalBytes;
+        free += space.freeBytes;
+        gauge->setPercent(quint8(Numbers::roundHalfEven(m_main.freePercent(drive))));
+        gauge->setToolTip(m_main.summary(drive));
+        gauge->show();
+        ++shown;
+        gauge->setCaption(QStringLiteral("Drive ") + QChar(64 + drive));
+    }
+    setOuterSize({outerSize().width(), AllDisksLayout::height(shown, outerSize().height())});
+    setWindowTitle(QStringLiteral("%1Mb /%2 Mb used/total")
+                       .arg(Numbers::divRoundHalfEven(total - free, 1048576))
+                       .arg(Numbers::divRoundHalfEven(total, 1048576)));
+}
+
+bool TfmAlldisk::chooseColor(TColor &color)
+{
+    TColor chosen = m_colorDialogColor;
+    if (!m_desktop.chooseColor(this, chosen))
+        return false;
+    m_colorDialogColor = color = chosen;
+    emit colorsChosen(m_main.allColor, m_main.allSlice);
+    return true;
+}
+
+void TfmAlldisk::FreeSpace1Click()
+{
+    if (!chooseColor(m_main.allColor))
+        return;
+    for (TPieGraf *gauge : PieGraf)
+        gauge->setMainColor(m_main.allColor);
+}
+
+void TfmAlldisk::UsedSpace1Click()
+{
+    if (!chooseColor(m_main.allSlice))
+        return;
+    for (TPieGraf *gauge : PieGraf)
+        gauge->setSliceColor(m_main.allSlice);
+}
+
+void TfmAlldisk::TextFont1Click()
+{
+    FontChoice choice = m_fontDialogFont;
+    if (!m_desktop.chooseFont(this, choice))
+        return;
+    m_fontDialogFont = choice;
+    for (TPieGraf *gauge : PieGraf) {
+        gauge->setFont(choice.font);
+        gauge->setFontColor(choice.color);
+    }
+}
