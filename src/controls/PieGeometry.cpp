@@ -1,5 +1,6 @@
 #include "PieGeometry.h"
 
+#include "controls/GdiShapes.h"
 #include "main/Numbers.h"
 
 #include <cmath>
@@ -15,13 +16,6 @@ double radians(double degrees)
 int roundInt(double value)
 {
     return int(Numbers::roundHalfEven(value));
-}
-
-QRectF pathRect(const QRect &box)
-{
-    // box holds right and bottom exclusive; Qt's aliased 1-pixel outline of
-    // this path lands on the pixels from left to right - 1.
-    return QRectF(box.left(), box.top(), box.width() - 0.5, box.height() - 0.5);
 }
 
 // The polar angle of the ray from the box's centre through p, in degrees,
@@ -70,9 +64,7 @@ QPoint PieGeometry::captionOrigin(int width, int height, int captionLength)
 
 QPainterPath PieGeometry::ellipse(const QRect &box)
 {
-    QPainterPath path;
-    path.addEllipse(pathRect(box));
-    return path;
+    return GdiShapes::ellipse(box);
 }
 
 QPainterPath PieGeometry::sector(const QRect &box, QPoint start, QPoint end)
@@ -83,7 +75,7 @@ QPainterPath PieGeometry::sector(const QRect &box, QPoint start, QPoint end)
         sweep += 360;
     while (sweep > 360)
         sweep -= 360;
-    const QRectF r = pathRect(box);
+    const QRectF r = GdiShapes::pathRect(box);
     QPainterPath path;
     path.moveTo(r.center());
     path.arcTo(r, from, sweep);

@@ -1,0 +1,68 @@
+#include "DiceAccessible.h"
+
+#include "controls/TDice.h"
+
+namespace {
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TDice") && object && object->isWidgetType())
+        return new DiceAccessible(static_cast<TDice *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+DiceAccessible::DiceAccessible(TDice *die)
+    : QAccessibleWidget(die, QAccessible::Button)
+{
+}
+
+void DiceAccessible::install()
+{
+    static const bool installed = (QAccessible::installFactory(factory), true);
+    Q_UNUSED(installed);
+}
+
+void DiceAccessible::valueChanged(TDice *die)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(die, die->Value());
+    QAccessible::updateAccessibility(&event);
+}
+
+TDice *DiceAccessible::die() const
+{
+    return static_cast<TDice *>(widget());
+}
+
+QString DiceAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return QString::number(die()->Value());
+    return QAccessibleWidget::text(t);
+}
+
+void *DiceAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QStringList DiceAccessible::actionNames() const
+{
+    return {pressAction()};
+}
+
+void DiceAccessible::doAction(const QString &actionName)
+{
+    if (actionName == pressAction())
+        die()->click();
+}
+
+QVariant DiceAccessible::currentValue() const
+{
+    return die()->Value();
+}
