@@ -1,6 +1,8 @@
 #include "TfmOrvo.h"
 
+#include "controls/TDice.h"
 #include "controls/TPieGraf.h"
+#include "game/RandomDiceRoller.h"
 #include "main/DriveSummary.h"
 #include "main/Numbers.h"
 #include "system/Platform.h"
@@ -51,6 +53,7 @@ TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
     , m_platform(platform)
     , m_desktop(desktop)
+    , m_dice(std::make_unique<RandomDiceRoller>())
 {
     setObjectName(QStringLiteral("fmOrvo"));
     setWindowTitle(QStringLiteral("Orvo 97"));
@@ -101,6 +104,22 @@ void TfmOrvo::createControls()
     Panel1->setBevelWidth(2);
     Panel1->setText(QStringLiteral("Panel1"));
 
+    Dice1 = new TDice(client);
+    Dice1->setObjectName(QStringLiteral("Dice1"));
+    Dice1->setAccessibleName(tr("First die"));
+    Dice1->setGeometry(224, 72, 30, 30);
+    Dice1->setValue(6);
+    Dice1->Hint = QStringLiteral("Click to Roll ");
+    Dice2 = new TDice(client);
+    Dice2->setObjectName(QStringLiteral("Dice2"));
+    Dice2->setAccessibleName(tr("Second die"));
+    Dice2->setGeometry(256, 72, 30, 30);
+    Dice2->setValue(1);
+    Dice2->Hint = QStringLiteral("Click to Roll");
+    Panel2 = new BevelPanel(client);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(216, 32, 81, SizeModes::GamePanelHeight);
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);
     Timer1->start();
@@ -125,6 +144,16 @@ void TfmOrvo::connectHandlers()
     connect(PieGraf1, &TPieGraf::clicked, this, &TfmOrvo::DirectorySearch1Click);
     connect(FileSearch1, &QAction::triggered, this, &TfmOrvo::FileSearch1Click);
     connect(AllDisks1, &QAction::triggered, this, &TfmOrvo::AllDisks1Click);
+    connect(Small1, &QAction::triggered, this, &TfmOrvo::Small1Click);
+    connect(Medium1, &QAction::triggered, this, &TfmOrvo::Medium1Click);
+    connect(Large1, &QAction::triggered, this, &TfmOrvo::Large1Click);
+    connect(Dice1, &TDice::clicked, this, &TfmOrvo::Dice1Click);
+    connect(Dice2, &TDice::clicked, this, &TfmOrvo::Dice1Click);
+    // The menu has toggled the mark already; the handler decides by the mark as it was.
+    connect(Craps1, &QAction::triggered, this, [this] {
+        Craps1->setChecked(!Craps1->isChecked());
+        Craps1Click();
+    });
     connect(Free1, &QAction::triggered, this, &TfmOrvo::Free1Click);
     connect(UsedSpace1, &QAction::triggered, this, &TfmOrvo::UsedSpace1Click);
     connect(TextFont2, &QAction::triggered, this, &TfmOrvo::TextFont2Click);
@@ -216,10 +245,7 @@ void TfmOrvo::FormActivate()
     PieGraf1->setPercent(quint8(Numbers::roundHalfEven(DriveFreePercent(CurrentDrive))));
     Megabytes1Click();
     Total1Click();
-    // The game's stake and bankroll; the dice join them with the game itself.
-    if (Stored.Total <= 0)
-        Stored.Total = 500;
-    Stored.Bet = 100;
+    resetGame();
 }
 
 void TfmOrvo::setPanelFontSize(int points)

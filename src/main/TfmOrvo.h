@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/CrapsGame.h"
+#include "game/DiceRoller.h"
+#include "main/SizeModes.h"
 #include "main/StoredSettings.h"
 #include "ui/FontChoice.h"
 #include "ui/TColor.h"
@@ -15,6 +18,7 @@ class Platform;
 class QAction;
 class QMenu;
 class QTimer;
+class TDice;
 class TDriveComboBox;
 class TPieGraf;
 class TFmDir;
@@ -47,6 +51,9 @@ public:
     TPieGraf *PieGraf1 = nullptr; // disk gauge
     TDriveComboBox *DriveComboBox1 = nullptr;
     BevelPanel *Panel1 = nullptr; // status panel
+    TDice *Dice1 = nullptr;
+    TDice *Dice2 = nullptr;
+    BevelPanel *Panel2 = nullptr; // game panel
     QTimer *Timer1 = nullptr;
 
     // Menus and their items.
@@ -69,8 +76,10 @@ public:
     bool FilesWindowCreated = false;
     bool SettingsCleared = false;
 
-    // The values the settings store keeps between runs.
+    // The values the settings store keeps between runs; the bankroll and the
+    // stake among them.
     StoredSettings Stored;
+    CrapsGame Game;
 
     // The window's outer size as the layouts give it; the client area the
     // controls sit in is derived from it.
@@ -119,6 +128,15 @@ public:
     void SetDefault1Click();
     void Help1Click();
 
+    void Craps1Click();
+    void Dice1Click();
+    void Small1Click();
+    void Medium1Click();
+    void Large1Click();
+    void PlaceGameControls();
+    // Tests give fixed rolls.
+    void setDiceRoller(std::unique_ptr<DiceRoller> roller);
+
     // A request to end the program (a logout, a kill): the window closes,
     // saving the settings once, and every event loop ends, whatever is open.
     void quitRequested();
@@ -149,6 +167,8 @@ private:
     void selectUnit(quint8 unit, QAction *item);
     void showError(const QString &message);
     void showResource(quint16 kind, const QString &prefix);
+    void resetGame();
+    void applySize(const SizeModes::Layout &layout);
 
     Platform &m_platform;
     Desktop &m_desktop;
@@ -162,6 +182,7 @@ private:
     // The shared colour and font dialogs keep their last choice.
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;
+    std::unique_ptr<DiceRoller> m_dice;
     bool m_shown = false;
     bool m_closed = false;
 };

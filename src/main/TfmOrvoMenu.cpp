@@ -15,13 +15,6 @@ QAction *item(QMenu *menu, const char *name, const QString &caption, bool checka
     return action;
 }
 
-// Commands whose windows or figures are not part of the program yet.
-void notYet(std::initializer_list<QAction *> actions)
-{
-    for (QAction *action : actions)
-        action->setEnabled(false);
-}
-
 } // namespace
 
 void TfmOrvo::createMenus()
@@ -61,14 +54,14 @@ void TfmOrvo::createMenus()
 
     Size1 = bar->addMenu(tr("Options"));
     Size1->setObjectName(QStringLiteral("Size1"));
-    Small1 = item(Size1, "Small1", tr("Small Orvo"), true);
-    Medium1 = item(Size1, "Medium1", tr("Medium Orvo"), true);
-    Large1 = item(Size1, "Large1", tr("Large Orvo"), true);
+    // The sizes carry no check mark: no layout is remembered.
+    Small1 = item(Size1, "Small1", tr("Small Orvo"));
+    Medium1 = item(Size1, "Medium1", tr("Medium Orvo"));
+    Large1 = item(Size1, "Large1", tr("Large Orvo"));
     Craps1 = item(Size1, "Craps1", tr("Craps Game"), true);
     ResetSettings1 = item(Size1, "ResetSettings1", tr("Reset Settings"));
 
     Help1 = bar->addAction(tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
 
-    notYet({Small1, Medium1, Large1, Craps1});
 }
