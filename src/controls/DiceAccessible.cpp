@@ -1,17 +1,7 @@
 #include "DiceAccessible.h"
 
 #include "controls/TDice.h"
-
-namespace {
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TDice") && object && object->isWidgetType())
-        return new DiceAccessible(static_cast<TDice *>(object));
-    return nullptr;
-}
-
-} // namespace
+#include "ui/AccessibleFactory.h"
 
 DiceAccessible::DiceAccessible(TDice *die)
     : QAccessibleWidget(die, QAccessible::Button)
@@ -20,8 +10,7 @@ DiceAccessible::DiceAccessible(TDice *die)
 
 void DiceAccessible::install()
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
-    Q_UNUSED(installed);
+    installAccessible<DiceAccessible, TDice>();
 }
 
 void DiceAccessible::valueChanged(TDice *die)

@@ -1,17 +1,7 @@
 #include "PieGrafAccessible.h"
 
 #include "controls/TPieGraf.h"
-
-namespace {
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TPieGraf") && object && object->isWidgetType())
-        return new PieGrafAccessible(static_cast<TPieGraf *>(object));
-    return nullptr;
-}
-
-} // namespace
+#include "ui/AccessibleFactory.h"
 
 PieGrafAccessible::PieGrafAccessible(TPieGraf *gauge)
     : QAccessibleWidget(gauge, QAccessible::ProgressBar)
@@ -20,8 +10,7 @@ PieGrafAccessible::PieGrafAccessible(TPieGraf *gauge)
 
 void PieGrafAccessible::install()
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
-    Q_UNUSED(installed);
+    installAccessible<PieGrafAccessible, TPieGraf>();
 }
 
 void PieGrafAccessible::valueChanged(TPieGraf *gauge)

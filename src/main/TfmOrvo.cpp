@@ -104,18 +104,17 @@ void TfmOrvo::createControls()
     Panel1->setBevelWidth(2);
     Panel1->setText(QStringLiteral("Panel1"));
 
-    Dice1 = new TDice(client);
-    Dice1->setObjectName(QStringLiteral("Dice1"));
-    Dice1->setAccessibleName(tr("First die"));
-    Dice1->setGeometry(224, 72, 30, 30);
-    Dice1->setValue(6);
-    Dice1->Hint = QStringLiteral("Click to Roll ");
-    Dice2 = new TDice(client);
-    Dice2->setObjectName(QStringLiteral("Dice2"));
-    Dice2->setAccessibleName(tr("Second die"));
-    Dice2->setGeometry(256, 72, 30, 30);
-    Dice2->setValue(1);
-    Dice2->Hint = QStringLiteral("Click to Roll");
+    auto die = [client](const char *name, const QString &spoken, int left, int value, const char *hint) {
+        auto *dice = new TDice(client);
+        dice->setObjectName(QString::fromLatin1(name));
+        dice->setAccessibleName(spoken);
+        dice->setGeometry(left, 72, 30, 30);
+        dice->setValue(value);
+        dice->Hint = QString::fromLatin1(hint);
+        return dice;
+    };
+    Dice1 = die("Dice1", tr("First die"), 224, 6, "Click to Roll ");
+    Dice2 = die("Dice2", tr("Second die"), 256, 1, "Click to Roll");
     Panel2 = new BevelPanel(client);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(216, 32, 81, SizeModes::GamePanelHeight);

@@ -168,6 +168,7 @@ private:
     void showError(const QString &message);
     void showResource(quint16 kind, const QString &prefix);
     void resetGame();
+    void showModalInstead(QWidget *window);
     void applySize(const SizeModes::Layout &layout);
 
     Platform &m_platform;

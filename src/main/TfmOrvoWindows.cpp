@@ -33,6 +33,16 @@ void TfmOrvo::PieGraf2Click()
     m_fmMem->activateWindow();
 }
 
+// The main window, hidden by the caller, comes back to the front when the
+// modal window closes.
+void TfmOrvo::showModalInstead(QWidget *window)
+{
+    m_desktop.showModal(window);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TfmOrvo::DirectorySearch1Click()
 {
     hide();
@@ -45,10 +55,7 @@ void TfmOrvo::DirectorySearch1Click()
         });
     }
     DirWindowCreated = true;
-    m_desktop.showModal(m_fmDir.get());
-    show();
-    raise();
-    activateWindow();
+    showModalInstead(m_fmDir.get());
 }
 
 void TfmOrvo::FileSearch1Click()
@@ -63,10 +70,7 @@ void TfmOrvo::FileSearch1Click()
         });
     }
     FilesWindowCreated = true;
-    m_desktop.showModal(m_fmFiles.get());
-    show();
-    raise();
-    activateWindow();
+    showModalInstead(m_fmFiles.get());
 }
 
 void TfmOrvo::AllDisks1Click()
@@ -85,8 +89,5 @@ void TfmOrvo::AllDisks1Click()
         });
     }
     AllDisksWindowCreated = true;
-    m_desktop.showModal(m_fmAlldisk.get());
-    show();
-    raise();
-    activateWindow();
+    showModalInstead(m_fmAlldisk.get());
 }

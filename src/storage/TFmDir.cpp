@@ -6,7 +6,6 @@
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/TStringGrid.h"
-#include "ui/WindowFrame.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -42,9 +41,8 @@ QMenu *menu(QMenuBar *bar, const char *name, const QString &caption)
 
 TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
                QWidget *parent)
-    : QMainWindow(parent)
+    : DesignWindow(desktop, parent)
     , m_platform(platform)
-    , m_desktop(desktop)
     , m_mainDrive(std::move(mainDrive))
     , m_recycleBin(platform, desktop)
 {
@@ -67,10 +65,8 @@ TFmDir::~TFmDir() = default;
 
 void TFmDir::createControls()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
+    QWidget *client = centralWidget();
     client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setCentralWidget(client);
 
     DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -158,21 +154,6 @@ void TFmDir::connectHandlers()
     connect(Directories3, &QAction::triggered, this, &TFmDir::Directories3Click);
 }
 
-QSize TFmDir::outerSize() const
-{
-    const QSize client = centralWidget()->size();
-    return {client.width() + 2 * WindowFrame::FrameWidth,
-            client.height() + 2 * WindowFrame::FrameWidth + WindowFrame::CaptionHeight + WindowFrame::MenuHeight};
-}
-
-void TFmDir::setOuterSize(QSize outer)
-{
-    const QSize client = WindowFrame::clientSize(outer);
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    // The central widget takes its size when the layout next runs; make it now.
-    centralWidget()->resize(client);
-}
-
 void TFmDir::FormResize()
 {
     const QSize outer = outerSize();
@@ -187,18 +168,13 @@ void TFmDir::FormResize()
 
 void TFmDir::resizeEvent(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    DesignWindow::resizeEvent(event);
     FormResize();
 }
 
 void TFmDir::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        const QSize room = m_desktop.screenSize();
-        move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
-    }
+    DesignWindow::showEvent(event);
     // Each opening activates the window, once it is up.
     QMetaObject::invokeMethod(this, &TFmDir::FormActivate, Qt::QueuedConnection);
 }

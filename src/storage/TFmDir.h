@@ -4,7 +4,7 @@
 #include "storage/RecycleBin.h"
 #include "ui/FontChoice.h"
 
-#include <QMainWindow>
+#include "ui/DesignWindow.h"
 
 #include <functional>
 
@@ -21,7 +21,7 @@ class TStringGrid;
 // "Orvo Directory Space and File Delete": the total size and number of the
 // files directly in one directory, the file list sortable by name, size or
 // extension. Its handlers keep the program's names.
-class TFmDir : public QMainWindow
+class TFmDir : public DesignWindow
 {
     Q_OBJECT
 
@@ -59,9 +59,6 @@ public:
     std::int64_t DirTotal = 0;
     qint32 DirFileCount = 0;
     qint32 SelectedRow = 0;
-
-    QSize outerSize() const;
-    void setOuterSize(QSize outer);
 
     void FormCreate();
     void FormActivate();
@@ -107,9 +104,7 @@ private:
     void showError(const QString &message);
 
     Platform &m_platform;
-    Desktop &m_desktop;
     std::function<QChar()> m_mainDrive;
     RecycleBin m_recycleBin;
     FontChoice m_fontDialogFont;
-    bool m_shown = false;
 };

@@ -4,14 +4,12 @@
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
 #include "ui/Desktop.h"
-#include "ui/WindowFrame.h"
 
 #include <QMenuBar>
 
 TfmAlldisk::TfmAlldisk(DriveSource &drives, Desktop &desktop, MainWindow main, QWidget *parent)
-    : QMainWindow(parent)
+    : DesignWindow(desktop, parent)
     , m_drives(drives)
-    , m_desktop(desktop)
     , m_main(std::move(main))
 {
     setObjectName(QStringLiteral("fmAlldisk"));
@@ -20,10 +18,8 @@ TfmAlldisk::TfmAlldisk(DriveSource &drives, Desktop &desktop, MainWindow main, Q
     font.setPointSize(8);
     m_fontDialogFont.font = font;
 
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
+    QWidget *client = centralWidget();
     client->setFont(font);
-    setCentralWidget(client);
     for (int k = 0; k < AllDisksLayout::Gauges; ++k) {
         PieGraf[std::size_t(k)] = new TPieGraf(client);
         PieGraf[std::size_t(k)]->setObjectName(QStringLiteral("PieGraf%1").arg(k + 1));
@@ -45,28 +41,9 @@ TfmAlldisk::TfmAlldisk(DriveSource &drives, Desktop &desktop, MainWindow main, Q
     setOuterSize(DesignOuterSize);
 }
 
-QSize TfmAlldisk::outerSize() const
-{
-    const QSize client = centralWidget()->size();
-    return {client.width() + 2 * WindowFrame::FrameWidth,
-            client.height() + 2 * WindowFrame::FrameWidth + WindowFrame::CaptionHeight + WindowFrame::MenuHeight};
-}
-
-void TfmAlldisk::setOuterSize(QSize outer)
-{
-    const QSize client = WindowFrame::clientSize(outer);
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    centralWidget()->resize(client);
-}
-
 void TfmAlldisk::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        const QSize room = m_desktop.screenSize();
-        move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
-    }
+    DesignWindow::showEvent(event);
     // Each opening activates the window, once it is up.
     QMetaObject::invokeMethod(this, &TfmAlldisk::FormActivate, Qt::QueuedConnection);
 }

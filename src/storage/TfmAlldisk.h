@@ -3,7 +3,7 @@
 #include "controls/TPieGraf.h"
 #include "ui/FontChoice.h"
 
-#include <QMainWindow>
+#include "ui/DesignWindow.h"
 
 #include <array>
 #include <functional>
@@ -16,7 +16,7 @@ class QMenu;
 // The all-drives window: one small gauge per drive from C to Z with a
 // readable size, and the used and total space of them all in its title.
 // Its handlers keep the program's names.
-class TfmAlldisk : public QMainWindow
+class TfmAlldisk : public DesignWindow
 {
     Q_OBJECT
 
@@ -40,9 +40,6 @@ public:
     QMenu *Color1 = nullptr;
     QAction *FreeSpace1 = nullptr, *UsedSpace1 = nullptr, *TextFont1 = nullptr;
 
-    QSize outerSize() const;
-    void setOuterSize(QSize outer);
-
     void FormActivate();
     void FreeSpace1Click();
     void UsedSpace1Click();
@@ -59,9 +56,7 @@ private:
     bool chooseColor(TColor &color);
 
     DriveSource &m_drives;
-    Desktop &m_desktop;
     MainWindow m_main;
     TColor m_colorDialogColor = TColors::Black;
     FontChoice m_fontDialogFont;
-    bool m_shown = false;
 };

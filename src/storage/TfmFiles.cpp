@@ -7,7 +7,6 @@
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/TStringGrid.h"
-#include "ui/WindowFrame.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
@@ -39,9 +38,8 @@ QAction *item(QMenu *menu, QActionGroup *group, const char *name, const QString 
 } // namespace
 
 TfmFiles::TfmFiles(Platform &platform, Desktop &desktop, QChar mainDrive, const ListFont &listFont, QWidget *parent)
-    : QMainWindow(parent)
+    : DesignWindow(desktop, parent)
     , m_platform(platform)
-    , m_desktop(desktop)
     , m_recycleBin(platform, desktop)
 {
     setObjectName(QStringLiteral("fmFiles"));
@@ -63,10 +61,8 @@ TfmFiles::~TfmFiles() = default;
 
 void TfmFiles::createControls()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
+    QWidget *client = centralWidget();
     client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setCentralWidget(client);
 
     Panel1 = new BevelPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -158,20 +154,6 @@ void TfmFiles::connectHandlers()
     connect(Timer1, &QTimer::timeout, this, &TfmFiles::Timer1Timer);
 }
 
-QSize TfmFiles::outerSize() const
-{
-    const QSize client = centralWidget()->size();
-    return {client.width() + 2 * WindowFrame::FrameWidth,
-            client.height() + 2 * WindowFrame::FrameWidth + WindowFrame::CaptionHeight + WindowFrame::MenuHeight};
-}
-
-void TfmFiles::setOuterSize(QSize outer)
-{
-    const QSize client = WindowFrame::clientSize(outer);
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    centralWidget()->resize(client);
-}
-
 void TfmFiles::FormCreate(QChar mainDrive)
 {
     Control.SearchBusy = false;
@@ -194,18 +176,8 @@ void TfmFiles::FormResize()
 
 void TfmFiles::resizeEvent(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    DesignWindow::resizeEvent(event);
     FormResize();
-}
-
-void TfmFiles::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    const QSize room = m_desktop.screenSize();
-    move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
 }
 
 void TfmFiles::FormKeyDown(int key)
@@ -217,7 +189,7 @@ void TfmFiles::FormKeyDown(int key)
 void TfmFiles::keyPressEvent(QKeyEvent *event)
 {
     FormKeyDown(event->key());
-    QMainWindow::keyPressEvent(event);
+    DesignWindow::keyPressEvent(event);
 }
 
 void TfmFiles::Timer1Timer()

@@ -4,7 +4,7 @@
 #include "storage/SortGrid.h"
 #include "ui/FontChoice.h"
 
-#include <QMainWindow>
+#include "ui/DesignWindow.h"
 
 #include <functional>
 
@@ -25,7 +25,7 @@ class TStringGrid;
 // matches a mask, with full path and size, their total, five sort keys, and
 // sending a file to the trash. A search and a sort can be cancelled with
 // Escape. Its handlers keep the program's names.
-class TfmFiles : public QMainWindow
+class TfmFiles : public DesignWindow
 {
     Q_OBJECT
 
@@ -69,9 +69,6 @@ public:
     std::int64_t FilesTotal = 0;
     qint32 SelectedRow = 0;
 
-    QSize outerSize() const;
-    void setOuterSize(QSize outer);
-
     void FormCreate(QChar mainDrive);
     void FormResize();
     void FormKeyDown(int key);
@@ -96,7 +93,6 @@ signals:
     void listFontChosen(TColor color, int points);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -112,8 +108,6 @@ private:
     void showProgress(int found, int unreadable);
 
     Platform &m_platform;
-    Desktop &m_desktop;
     RecycleBin m_recycleBin;
     FontChoice m_fontDialogFont;
-    bool m_shown = false;
 };

@@ -1,17 +1,7 @@
 #include "BevelPanelAccessible.h"
 
 #include "ui/BevelPanel.h"
-
-namespace {
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("BevelPanel") && object && object->isWidgetType())
-        return new BevelPanelAccessible(static_cast<BevelPanel *>(object));
-    return nullptr;
-}
-
-} // namespace
+#include "ui/AccessibleFactory.h"
 
 BevelPanelAccessible::BevelPanelAccessible(BevelPanel *panel)
     : QAccessibleWidget(panel, QAccessible::StaticText)
@@ -20,8 +10,7 @@ BevelPanelAccessible::BevelPanelAccessible(BevelPanel *panel)
 
 void BevelPanelAccessible::install()
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
-    Q_UNUSED(installed);
+    installAccessible<BevelPanelAccessible, BevelPanel>();
 }
 
 void BevelPanelAccessible::textChanged(BevelPanel *panel)

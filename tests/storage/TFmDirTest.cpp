@@ -2,6 +2,7 @@
 
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
+#include "support/WidgetReading.h"
 #include "system/linux/LinuxFileSystem.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDirectoryListBox.h"
@@ -25,24 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QStringList column(const TStringGrid &grid, int c)
-{
-    QStringList cells;
-    for (int row = 0; row < grid.RowCount(); ++row)
-        cells << grid.Cells(c, row);
-    return cells;
-}
-
-QStringList checked(QMenu *menu)
-{
-    QStringList marks;
-    for (QAction *action : menu->actions()) {
-        if (action->isChecked())
-            marks << action->text();
-    }
-    return marks;
-}
 
 // Drive C at "/" holding /data with four files, drive D at /home with two.
 class DirWindow : public ::testing::Test

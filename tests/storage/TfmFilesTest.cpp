@@ -2,6 +2,7 @@
 
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
+#include "support/WidgetReading.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
@@ -20,24 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-QStringList column(const TStringGrid &grid, int c)
-{
-    QStringList cells;
-    for (int row = 0; row < grid.RowCount(); ++row)
-        cells << grid.Cells(c, row);
-    return cells;
-}
-
-QStringList checked(QMenu *menu)
-{
-    QStringList marks;
-    for (QAction *action : menu->actions()) {
-        if (action->isChecked())
-            marks << action->text();
-    }
-    return marks;
-}
 
 // /data with config.sys, Config2.SYS, autoexec.bat, a hidden file, a
 // sub-folder with more and a hidden folder whose files are never found.

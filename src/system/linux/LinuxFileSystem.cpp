@@ -1,5 +1,6 @@
 #include "LinuxFileSystem.h"
 
+#include "system/linux/Dirents.h"
 #include "system/linux/TreeWalk.h"
 
 #include <dirent.h>
@@ -21,26 +22,6 @@ namespace {
 constexpr std::size_t BufferSize = 256 * 1024;
 // Below this many entries to look at, one thread does it all.
 constexpr std::size_t ParallelFrom = 4096;
-
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
-FileSystem::Type typeOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileSystem::Type::File;
-    if (S_ISDIR(mode))
-        return FileSystem::Type::Directory;
-    if (S_ISLNK(mode))
-        return FileSystem::Type::Link;
-    return FileSystem::Type::Other;
-}
 
 class Descriptor
 {

@@ -2,6 +2,8 @@
 
 #include "system/linux/MountTable.h"
 
+#include "system/linux/Dirents.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,26 +20,6 @@
 namespace {
 
 constexpr std::size_t BufferSize = 32 * 1024;
-
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
-FileSystem::Type typeOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileSystem::Type::File;
-    if (S_ISDIR(mode))
-        return FileSystem::Type::Directory;
-    if (S_ISLNK(mode))
-        return FileSystem::Type::Link;
-    return FileSystem::Type::Other;
-}
 
 QSet<QByteArray> mountPoints()
 {
