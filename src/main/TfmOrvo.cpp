@@ -8,6 +8,7 @@
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"
+#include "ui/FontFaces.h"
 #include "ui/FormActivation.h"
 #include "ui/ScreenScaling.h"
 #include "ui/TDriveComboBox.h"
@@ -23,13 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-QFont pointFont(const QString &family, int points)
-{
-    QFont font(family);
-    font.setPointSize(points);
-    return font;
-}
 
 // The two gauges of the main window share their place in the row and their bevels.
 TPieGraf *designGauge(QWidget *client, const char *name, int left, const QString &caption, TColor main,
@@ -57,7 +51,7 @@ TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmOrvo"));
     setWindowTitle(QStringLiteral("Orvo 97"));
-    m_fontDialogFont.font = pointFont(QStringLiteral("MS Sans Serif"), 8);
+    m_fontDialogFont.font = FontFaces::pointFont(QStringLiteral("MS Sans Serif"), 8);
     m_fontDialogFont.color = TColors::fromQColor(palette().color(QPalette::WindowText));
 
     createControls();
@@ -78,11 +72,11 @@ void TfmOrvo::createControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFont(pointFont(QStringLiteral("System"), 10));
+    client->setFont(FontFaces::pointFont(QStringLiteral("System"), 10));
     setCentralWidget(client);
 
     PieGraf2 = designGauge(client, "PieGraf2", 8, QStringLiteral("Memory"), TColors::Yellow, TColors::Blue);
-    PieGraf2->setFont(pointFont(QStringLiteral("Ariel"), 6));
+    PieGraf2->setFont(FontFaces::pointFont(QStringLiteral("Ariel"), 6));
     PieGraf2->setFontColor(4194304);
 
     PieGraf1 = designGauge(client, "PieGraf1", 112, QStringLiteral("Disk"), 8454016, TColors::Red);
@@ -91,7 +85,7 @@ void TfmOrvo::createControls()
 
     DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-    DriveComboBox1->setFont(pointFont(QStringLiteral("Arial"), 10));
+    DriveComboBox1->setFont(FontFaces::pointFont(QStringLiteral("Arial"), 10));
     DriveComboBox1->setGeometry(216, 0, 81, DriveComboBox1->sizeHint().height());
 
     Panel1 = new BevelPanel(client);
@@ -99,7 +93,7 @@ void TfmOrvo::createControls()
     Panel1->setGeometry(8, 104, 289, 33);
     Panel1->setColor(TColors::Black);
     Panel1->setFontColor(TColors::Yellow);
-    Panel1->setFont(pointFont(QStringLiteral("MS Sans Serif"), 12));
+    Panel1->setFont(FontFaces::pointFont(QStringLiteral("MS Sans Serif"), 12));
     Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
     Panel1->setBevelWidth(2);
     Panel1->setText(QStringLiteral("Panel1"));

@@ -2,6 +2,8 @@
 
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/FontFaces.h"
+#include "ui/MenuItems.h"
 #include "ui/Desktop.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
@@ -10,34 +12,6 @@
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenuBar>
-
-namespace {
-
-QFont pixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QAction *item(QMenu *menu, QActionGroup *group, const char *name, const QString &caption, bool checked)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(true);
-    action->setChecked(checked);
-    action->setActionGroup(group);
-    return action;
-}
-
-QMenu *menu(QMenuBar *bar, const char *name, const QString &caption)
-{
-    QMenu *m = bar->addMenu(caption);
-    m->setObjectName(QString::fromLatin1(name));
-    return m;
-}
-
-} // namespace
 
 TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
                QWidget *parent)
@@ -66,7 +40,7 @@ TFmDir::~TFmDir() = default;
 void TFmDir::createControls()
 {
     QWidget *client = centralWidget();
-    client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    client->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -77,18 +51,18 @@ void TFmDir::createControls()
     Panel1->setGeometry(8, 24, 289, 41);
     Panel1->setColor(TColors::Black);
     Panel1->setFontColor(TColors::Yellow);
-    Panel1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 16));
+    Panel1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 16));
     Panel1->setText(QStringLiteral("Panel1"));
 
     DirectoryListBox1 = new TDirectoryListBox(m_platform.drives(), m_platform.fileSystem(), client);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setGeometry(8, 64, 289, 105);
-    DirectoryListBox1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    DirectoryListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
 
     StringGrid1 = new TStringGrid(3, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(8, 64, 273, 129);
-    StringGrid1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    StringGrid1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
     StringGrid1->setDefaultColumnWidth(80);
     StringGrid1->setRowCount(5);
     StringGrid1->viewport()->setCursor(Qt::CrossCursor);
@@ -103,29 +77,29 @@ void TFmDir::createControls()
 void TFmDir::createMenus()
 {
     QMenuBar *bar = menuBar();
-    SpaceUnits1 = menu(bar, "SpaceUnits1", tr("Space Units"));
+    SpaceUnits1 = MenuItems::menu(bar, "SpaceUnits1", tr("Space Units"));
     auto *units = new QActionGroup(this);
-    Mb1 = item(SpaceUnits1, units, "Mb1", tr("Mb"), true);
-    Kilobytes1 = item(SpaceUnits1, units, "Kilobytes1", tr("Kb"), false);
-    Bytes1 = item(SpaceUnits1, units, "Bytes1", tr("Bytes"), false);
+    Mb1 = MenuItems::item(SpaceUnits1, "Mb1", tr("Mb"), true, true, units);
+    Kilobytes1 = MenuItems::item(SpaceUnits1, "Kilobytes1", tr("Kb"), true, false, units);
+    Bytes1 = MenuItems::item(SpaceUnits1, "Bytes1", tr("Bytes"), true, false, units);
 
-    Display1 = menu(bar, "Display1", tr("Display"));
+    Display1 = MenuItems::menu(bar, "Display1", tr("Display"));
     auto *display = new QActionGroup(this);
-    Directories1 = item(Display1, display, "Directories1", tr("Directories"), true);
-    Files1 = item(Display1, display, "Files1", tr("Files"), false);
+    Directories1 = MenuItems::item(Display1, "Directories1", tr("Directories"), true, true, display);
+    Files1 = MenuItems::item(Display1, "Files1", tr("Files"), true, false, display);
 
-    Sort1 = menu(bar, "Sort1", tr("Sort"));
+    Sort1 = MenuItems::menu(bar, "Sort1", tr("Sort"));
     auto *keys = new QActionGroup(this);
-    Name1 = item(Sort1, keys, "Name1", tr("File Name"), false);
-    FileSize1 = item(Sort1, keys, "FileSize1", tr("File Size"), true);
-    FileExtension1 = item(Sort1, keys, "FileExtension1", tr("File Extension"), false);
+    Name1 = MenuItems::item(Sort1, "Name1", tr("File Name"), true, false, keys);
+    FileSize1 = MenuItems::item(Sort1, "FileSize1", tr("File Size"), true, true, keys);
+    FileExtension1 = MenuItems::item(Sort1, "FileExtension1", tr("File Extension"), true, false, keys);
 
-    SortOrder1 = menu(bar, "SortOrder1", tr("Sort Order"));
+    SortOrder1 = MenuItems::menu(bar, "SortOrder1", tr("Sort Order"));
     auto *order = new QActionGroup(this);
-    Ascending1 = item(SortOrder1, order, "Ascending1", tr("A..Z or Ascending"), false);
-    ZA1 = item(SortOrder1, order, "ZA1", tr("Z..A  or Descending"), true);
+    Ascending1 = MenuItems::item(SortOrder1, "Ascending1", tr("A..Z or Ascending"), true, false, order);
+    ZA1 = MenuItems::item(SortOrder1, "ZA1", tr("Z..A  or Descending"), true, true, order);
 
-    Font1 = menu(bar, "Font1", tr("Font"));
+    Font1 = MenuItems::menu(bar, "Font1", tr("Font"));
     Files3 = Font1->addAction(tr("Files"));
     Files3->setObjectName(QStringLiteral("Files3"));
     Directories3 = Font1->addAction(tr("Directories"));

@@ -3,6 +3,8 @@
 #include "main/Numbers.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/FontFaces.h"
+#include "ui/MenuItems.h"
 #include "ui/Desktop.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
@@ -15,27 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-QFont pixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QAction *item(QMenu *menu, QActionGroup *group, const char *name, const QString &caption, bool checked)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(true);
-    action->setChecked(checked);
-    action->setActionGroup(group);
-    return action;
-}
-
-} // namespace
 
 TfmFiles::TfmFiles(Platform &platform, Desktop &desktop, QChar mainDrive, const ListFont &listFont, QWidget *parent)
     : DesignWindow(desktop, parent)
@@ -62,7 +43,7 @@ TfmFiles::~TfmFiles() = default;
 void TfmFiles::createControls()
 {
     QWidget *client = centralWidget();
-    client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    client->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     Panel1 = new BevelPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -70,7 +51,7 @@ void TfmFiles::createControls()
     Panel1->setBevelInner(BevelPanel::Bevel::Lowered);
     Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
     Panel1->setBevelWidth(2);
-    Panel1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    Panel1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
 
     DriveComboBox1 = new TDriveComboBox(m_platform.drives(), client);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -120,17 +101,17 @@ void TfmFiles::createMenus()
     Sort1 = bar->addMenu(tr("Sort"));
     Sort1->setObjectName(QStringLiteral("Sort1"));
     auto *keys = new QActionGroup(this);
-    FileName1 = item(Sort1, keys, "FileName1", tr("File Path+Name"), false);
-    FileSize1 = item(Sort1, keys, "FileSize1", tr("File Size"), false);
-    FileName2 = item(Sort1, keys, "FileName2", tr("File Name"), false);
-    FileExtension1 = item(Sort1, keys, "FileExtension1", tr("File Extension"), false);
-    FilePath1 = item(Sort1, keys, "FilePath1", tr("File Path"), false);
+    FileName1 = MenuItems::item(Sort1, "FileName1", tr("File Path+Name"), true, false, keys);
+    FileSize1 = MenuItems::item(Sort1, "FileSize1", tr("File Size"), true, false, keys);
+    FileName2 = MenuItems::item(Sort1, "FileName2", tr("File Name"), true, false, keys);
+    FileExtension1 = MenuItems::item(Sort1, "FileExtension1", tr("File Extension"), true, false, keys);
+    FilePath1 = MenuItems::item(Sort1, "FilePath1", tr("File Path"), true, false, keys);
 
     SortOrder1 = bar->addMenu(tr("Sort Order"));
     SortOrder1->setObjectName(QStringLiteral("SortOrder1"));
     auto *order = new QActionGroup(this);
-    AZAscending1 = item(SortOrder1, order, "AZAscending1", tr("A..Z Ascending"), false);
-    ZADescending1 = item(SortOrder1, order, "ZADescending1", tr("Z..A Descending"), true);
+    AZAscending1 = MenuItems::item(SortOrder1, "AZAscending1", tr("A..Z Ascending"), true, false, order);
+    ZADescending1 = MenuItems::item(SortOrder1, "ZADescending1", tr("Z..A Descending"), true, true, order);
 
     Font1 = bar->addAction(tr("Font"));
     Font1->setObjectName(QStringLiteral("Font1"));

@@ -4,6 +4,7 @@
 #include "sysinfo/TWindowsList.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/FontFaces.h"
 #include "ui/TColor.h"
 #include "ui/WindowFrame.h"
 
@@ -12,13 +13,6 @@
 
 namespace {
 
-QFont pixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
 {
     auto *panel = new BevelPanel(parent);
@@ -26,7 +20,7 @@ BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
     panel->setGeometry(24, top, 273, 41);
     panel->setColor(TColors::Black);
     panel->setFontColor(TColors::Yellow);
-    panel->setFont(pixelFont(QStringLiteral("Arial"), pixels));
+    panel->setFont(FontFaces::pixelFont(QStringLiteral("Arial"), pixels));
     return panel;
 }
 
@@ -37,7 +31,7 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmMem"));
     setWindowTitle(QStringLiteral("Memory Screen"));
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     Panel2 = blackPanel(this, "Panel2", 16, 13);
     Panel2->setText(QStringLiteral("Panel2"));
@@ -51,7 +45,7 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(24, 96, 273, 97);
-    ListBox1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 15));
+    ListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 15));
     ListBox1->setUniformItemSizes(true);
     QPalette listPalette = ListBox1->palette();
     listPalette.setColor(QPalette::Text, TColors::toQColor(10485760));

@@ -19,6 +19,20 @@ void install()
                                 QStringLiteral("DejaVu Sans Mono")});
 }
 
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont pointFont(const QString &family, int points)
+{
+    QFont font(family);
+    font.setPointSize(points);
+    return font;
+}
+
 QFont withCellHeight(QFont font, int pixels)
 {
     int size = qMax(1, pixels);

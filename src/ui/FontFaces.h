@@ -12,6 +12,10 @@ namespace FontFaces {
 // DejaVu last.
 void install();
 
+// A face at a character height in pixels, or at a size in points.
+QFont pixelFont(const QString &family, int pixels);
+QFont pointFont(const QString &family, int points);
+
 // `font` at the largest pixel size whose text cell (ascent plus descent) is
 // at most `pixels` high: a Windows font height given as a cell height.
 QFont withCellHeight(QFont font, int pixels);

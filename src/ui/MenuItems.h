@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+// Menus and items named as the program names them.
+namespace MenuItems {
+
+inline QMenu *menu(QMenuBar *bar, const char *name, const QString &caption)
+{
+    QMenu *m = bar->addMenu(caption);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+// An item; with a group, one of several of which exactly one carries the mark.
+inline QAction *item(QMenu *menu, const char *name, const QString &caption, bool checkable = false,
+                     bool checked = false, QActionGroup *group = nullptr)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(checkable || group);
+    action->setChecked(checked);
+    if (group)
+        action->setActionGroup(group);
+    return action;
+}
+
+} // namespace MenuItems
