@@ -47,7 +47,7 @@ void TfmOrvo::DirectorySearch1Click()
 {
     hide();
     if (!DirWindowCreated) {
-        const TFmDir::ListFont font{TColor(Stored.DirColor), Stored.DirSize, Stored.DirFontName};
+        const ListFont font{TColor(Stored.DirColor), Stored.DirSize, Stored.DirFontName};
         m_fmDir = std::make_unique<TFmDir>(m_platform, m_desktop, [this] { return DriveComboBox1->drive(); }, font);
         connect(m_fmDir.get(), &TFmDir::listFontChosen, this, [this](TColor color, int points) {
             Stored.DirColor = qint32(color);
@@ -62,7 +62,7 @@ void TfmOrvo::FileSearch1Click()
 {
     hide();
     if (!FilesWindowCreated) {
-        const TfmFiles::ListFont font{TColor(Stored.FilesFontColor), Stored.FilesFontSize, Stored.FilesFontName};
+        const ListFont font{TColor(Stored.FilesFontColor), Stored.FilesFontSize, Stored.FilesFontName};
         m_fmFiles = std::make_unique<TfmFiles>(m_platform, m_desktop, DriveComboBox1->drive(), font);
         connect(m_fmFiles.get(), &TfmFiles::listFontChosen, this, [this](TColor color, int points) {
             Stored.FilesFontColor = qint32(color);

@@ -22,9 +22,7 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
 {
     setObjectName(QStringLiteral("FmDir"));
     setWindowTitle(QStringLiteral("Orvo Directory Space and File Delete"));
-    m_fontDialogFont.font.setFamily(listFont.name);
-    m_fontDialogFont.font.setPointSize(listFont.size);
-    m_fontDialogFont.color = listFont.color;
+    m_fontDialogFont = listFont.choice();
 
     createControls();
     createMenus();

@@ -28,14 +28,6 @@ class TFmDir : public DesignWindow
 public:
     static constexpr QSize DesignOuterSize{470, 278};
 
-    // The font of the file list as the main window holds it ("Dir" settings).
-    struct ListFont
-    {
-        TColor color = 0;
-        int size = 8;
-        QString name = QStringLiteral("Arial");
-    };
-
     // `mainDrive` tells the drive selected in the main window at each moment.
     TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
            QWidget *parent = nullptr);

@@ -25,9 +25,7 @@ TfmFiles::TfmFiles(Platform &platform, Desktop &desktop, QChar mainDrive, const 
 {
     setObjectName(QStringLiteral("fmFiles"));
     setWindowTitle(QStringLiteral("Orvo Search by Filename or Extension"));
-    m_fontDialogFont.font.setFamily(listFont.name);
-    m_fontDialogFont.font.setPointSize(listFont.size);
-    m_fontDialogFont.color = listFont.color;
+    m_fontDialogFont = listFont.choice();
 
     createControls();
     createMenus();

@@ -32,14 +32,6 @@ class TfmFiles : public DesignWindow
 public:
     static constexpr QSize DesignOuterSize{592, 362};
 
-    // The font of the result list as the main window holds it ("Files" settings).
-    struct ListFont
-    {
-        TColor color = 0;
-        int size = 8;
-        QString name = QStringLiteral("Arial");
-    };
-
     TfmFiles(Platform &platform, Desktop &desktop, QChar mainDrive, const ListFont &listFont,
              QWidget *parent = nullptr);
     ~TfmFiles() override;

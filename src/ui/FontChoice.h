@@ -12,6 +12,21 @@ struct FontChoice
     TColor color = TColors::Black;
 };
 
+// The font of a list as the settings keep it: colour, size in points, face.
+struct ListFont
+{
+    TColor color = 0;
+    int size = 8;
+    QString name = QStringLiteral("Arial");
+
+    FontChoice choice() const
+    {
+        QFont font(name);
+        font.setPointSize(size);
+        return {font, color};
+    }
+};
+
 // Gives a list or a grid the chosen font, and its text the chosen colour.
 inline void applyFont(QWidget *widget, const FontChoice &choice)
 {

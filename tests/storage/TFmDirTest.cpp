@@ -46,7 +46,7 @@ protected:
         platform.driveSource.setCurrentDirectory("/data");
     }
 
-    TFmDir &open(QChar mainDrive = u'c', TFmDir::ListFont font = {})
+    TFmDir &open(QChar mainDrive = u'c', ListFont font = {})
     {
         m_mainDrive = mainDrive;
         form = std::make_unique<TFmDir>(platform, desktop, [this] { return m_mainDrive; }, font);
@@ -163,7 +163,7 @@ TEST_F(DirWindow, UnitDisplaySortAndOrderCommands)
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
 {
     // The main window shows drive D: creation moves the tree there and scans.
-    TFmDir &w = open(u'd', TFmDir::ListFont{0x0000FF, 11, QStringLiteral("Liberation Serif")});
+    TFmDir &w = open(u'd', ListFont{0x0000FF, 11, QStringLiteral("Liberation Serif")});
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
     EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("2 Mb 2 Files")); // 2.5 MiB: to the even 2
@@ -226,7 +226,7 @@ TEST_F(DirWindow, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
 
 TEST_F(DirWindow, FontCommands)
 {
-    TFmDir &w = open(u'c', TFmDir::ListFont{0, 9, QStringLiteral("Arial")});
+    TFmDir &w = open(u'c', ListFont{0, 9, QStringLiteral("Arial")});
     QList<std::pair<TColor, int>> kept;
     QObject::connect(&w, &TFmDir::listFontChosen, [&kept](TColor color, int points) { kept.append({color, points}); });
     FontChoice big;

@@ -43,7 +43,7 @@ protected:
         platform.driveSource.setCurrentDirectory("/data");
     }
 
-    TfmFiles &open(TfmFiles::ListFont font = {})
+    TfmFiles &open(ListFont font = {})
     {
         form = std::make_unique<TfmFiles>(platform, desktop, u'c', font);
         return *form;
@@ -212,7 +212,7 @@ TEST_F(FilesWindow, EscapeCancelsASearchOrASortAndNothingElse)
 
 TEST_F(FilesWindow, FontAndTheStoredHolders)
 {
-    TfmFiles &w = open(TfmFiles::ListFont{0x0000FF, 9, QStringLiteral("Arial")});
+    TfmFiles &w = open(ListFont{0x0000FF, 9, QStringLiteral("Arial")});
     EXPECT_EQ(w.StringGrid1->font().pointSize(), 9);
     EXPECT_EQ(w.StringGrid1->palette().color(QPalette::Text), QColor(Qt::red));
     QList<std::pair<TColor, int>> kept;
