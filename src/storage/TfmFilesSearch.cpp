@@ -35,9 +35,8 @@ constexpr int BatchMilliseconds = 75;
 void TfmFiles::setCommandsEnabled(bool enabled)
 {
     // While work runs only Escape counts; the controls say so.
-    for (QWidget *control : {static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(Button1),
-                             static_cast<QWidget *>(Edit1), static_cast<QWidget *>(DirectoryListBox1),
-                             static_cast<QWidget *>(DriveComboBox1), static_cast<QWidget *>(StringGrid1)})
+    const QList<QWidget *> controls{menuBar(), Button1, Edit1, DirectoryListBox1, DriveComboBox1, StringGrid1};
+    for (QWidget *control : controls)
         control->setEnabled(enabled);
 }
 
