@@ -11,19 +11,8 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-QByteArray readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    const std::string text = out.str();
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
 
 // udev writes unsafe characters of a label as \xHH.
 QString unescapeLabel(const QByteArray &name)
@@ -91,7 +80,7 @@ QList<Drive> LinuxDriveSource::table()
 {
     if (!m_refresh.table) {
         const QList<MountTable::Mount> mounts =
-            MountTable::userMounts(MountTable::parse(readAll(m_procRoot + "/self/mountinfo")));
+            MountTable::userMounts(MountTable::read(m_procRoot));
         m_refresh.table = MountTable::assignLetters(mounts, m_letters, readLabels(m_labelDir));
         refreshed();
     }

@@ -53,28 +53,14 @@ struct Read
 int readNames(int dir, std::vector<Read> &entries, std::vector<char> &names, const std::atomic<bool> *cancel)
 {
     const std::unique_ptr<char[]> buffer(new char[BufferSize]);
-    for (;;) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return ECANCELED;
-        const long got = ::syscall(SYS_getdents64, dir, buffer.get(), BufferSize);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        for (long at = 0; at < got;) {
-            const auto *d = reinterpret_cast<const LinuxDirent64 *>(buffer.get() + at);
-            at += d->d_reclen;
-            const char *name = d->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            const std::size_t length = std::strlen(name);
-            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, d->d_type,
+    return readEntries(
+        dir, buffer.get(), BufferSize,
+        [&](const char *name, std::size_t length, unsigned char type) {
+            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, type,
                                    FileSystem::Type::Directory, false});
             names.insert(names.end(), name, name + length + 1);
-        }
-    }
+        },
+        cancel);
 }
 
 // The type and size of entries [from, to), where the entry's type does not

@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -52,6 +54,16 @@ QByteArray MountTable::unescape(const QByteArray &field)
         out += c;
     }
     return out;
+}
+
+QList<MountTable::Mount> MountTable::read(const std::string &procRoot)
+{
+    // mountinfo is made as it is read: its size says nothing, so read to the end.
+    std::ifstream in(procRoot + "/self/mountinfo", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    return parse(QByteArray(all.data(), qsizetype(all.size())));
 }
 
 QList<MountTable::Mount> MountTable::parse(const QByteArray &mountinfo)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <string>
+
 // The kernel's mount table (/proc/self/mountinfo) and the drives made of it:
 // C is the filesystem holding "/", D to Z the other filesystems a user keeps
 // files on, in mount-table order. Pseudo filesystems and second mounts of the
@@ -23,6 +25,8 @@ public:
     };
 
     static QList<Mount> parse(const QByteArray &mountinfo);
+    // This process's table, from procRoot/self/mountinfo.
+    static QList<Mount> read(const std::string &procRoot);
 
     // Whether a user keeps files on such a mount.
     static bool isUserFilesystem(const Mount &mount);

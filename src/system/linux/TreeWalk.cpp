@@ -1,8 +1,7 @@
 #include "TreeWalk.h"
 
-#include "system/linux/MountTable.h"
-
 #include "system/linux/Dirents.h"
+#include "system/linux/MountTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -23,12 +20,8 @@ constexpr std::size_t BufferSize = 32 * 1024;
 
 QSet<QByteArray> mountPoints()
 {
-    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
     QSet<QByteArray> points;
-    for (const MountTable::Mount &mount : MountTable::parse(QByteArray(all.data(), qsizetype(all.size()))))
+    for (const MountTable::Mount &mount : MountTable::read("/proc"))
         points.insert(mount.mountPoint);
     return points;
 }
@@ -36,22 +29,10 @@ QSet<QByteArray> mountPoints()
 // Every entry name of an open folder with its d_type; 0 or the errno.
 int readNames(int fd, std::vector<char> &buffer, QByteArray &names, std::vector<std::pair<std::uint32_t, unsigned char>> &at)
 {
-    for (;;) {
-        const long got = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got < 0 ? errno : 0;
-        for (long offset = 0; offset < got;) {
-            const auto *d = reinterpret_cast<const LinuxDirent64 *>(buffer.data() + offset);
-            offset += d->d_reclen;
-            const char *name = d->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            at.emplace_back(std::uint32_t(names.size()), d->d_type);
-            names.append(name, qsizetype(std::strlen(name)) + 1); // each ends in NUL
-        }
-    }
+    return readEntries(fd, buffer.data(), buffer.size(), [&](const char *name, std::size_t length, unsigned char type) {
+        at.emplace_back(std::uint32_t(names.size()), type);
+        names.append(name, qsizetype(length) + 1); // each ends in NUL
+    });
 }
 
 } // namespace
