@@ -178,18 +178,21 @@ void TfmOrvo::FormCreate()
 
 void TfmOrvo::ScaleToScreen()
 {
-    const QSize screen = m_desktop.screenSize();
-    if (!ScreenScaling::needed(screen))
-        return;
-    setOuterSize(ScreenScaling::windowSize(m_outerSize, screen));
+    const ScreenScaling::Fit fit = ScreenScaling::fit(m_desktop.screenSize(), m_outerSize);
+    if (ScreenScaling::scales(fit))
+        scaleBy(fit);
+    holdControls();
+}
 
-    const int w = screen.width();
-    auto scaleFont = [w](QWidget *widget) {
+void TfmOrvo::scaleBy(const ScreenScaling::Fit &fit)
+{
+    setOuterSize(ScreenScaling::windowSize(m_outerSize, fit));
+    auto scaleFont = [&fit](QWidget *widget) {
         QFont font = widget->font();
         if (font.pointSize() > 0)
-            font.setPointSize(qMax(1, ScreenScaling::fontSize(font.pointSize(), w)));
+            font.setPointSize(qMax(1, ScreenScaling::fontSize(font.pointSize(), fit)));
         else
-            font.setPixelSize(qMax(1, ScreenScaling::fontSize(font.pixelSize(), w)));
+            font.setPixelSize(qMax(1, ScreenScaling::fontSize(font.pixelSize(), fit)));
         widget->setFont(font);
     };
     QWidget *client = centralWidget();
@@ -199,11 +202,36 @@ void TfmOrvo::ScaleToScreen()
         // Fonts first: a control whose height follows its font gets it from there.
         if (control->testAttribute(Qt::WA_SetFont))
             scaleFont(control);
-        QRect place = ScreenScaling::controlRect(control->geometry(), w);
+        QRect place = ScreenScaling::controlRect(control->geometry(), fit);
         if (control->property("heightFollowsFont").toBool())
             place.setHeight(control->sizeHint().height());
         control->setGeometry(place);
     }
+}
+
+void TfmOrvo::holdControls()
+{
+    // Some layouts end a few pixels below their own client area (the medium
+    // one's status panel): the window grows to hold every control, a frame's
+    // width to spare. The outer size keeps the layout's numbers.
+    // A die takes its square at its next paint.
+    QRect used;
+    for (const QWidget *control : centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto *die = qobject_cast<const TDice *>(control);
+        used |= QRect(control->pos(), die ? die->sizeHint() : control->size());
+    }
+    const QSize client = WindowFrame::clientSize(m_outerSize);
+    const QSize room(qMax(client.width(), used.right() + 1 + WindowFrame::FrameWidth),
+                     qMax(client.height(), used.bottom() + 1 + WindowFrame::FrameWidth));
+    resize(room.width(), room.height() + menuBar()->sizeHint().height());
+}
+
+void TfmOrvo::setVisible(bool visible)
+{
+    // Placed before the desktop frames it, so that the frame is what is centred.
+    if (visible && !m_shown)
+        WindowFrame::centre(this, m_desktop.screenSize(), m_outerSize);
+    QMainWindow::setVisible(visible);
 }
 
 void TfmOrvo::showEvent(QShowEvent *event)
@@ -212,18 +240,10 @@ void TfmOrvo::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    centreOnScreen();
     // The window becomes active once the drive selector's first announcement,
     // which it makes as soon as it is up, has been handled, after any
     // message box that opened.
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TfmOrvo::FormActivate, Qt::SingleShotConnection);
-}
-
-void TfmOrvo::centreOnScreen()
-{
-    const QSize screen = m_desktop.screenSize();
-    move(qMax(0, (screen.width() - m_outerSize.width()) / 2),
-         qMax(0, (screen.height() - m_outerSize.height()) / 2));
 }
 
 void TfmOrvo::FormActivate()

@@ -5,6 +5,7 @@
 #include "main/SizeModes.h"
 #include "main/StoredSettings.h"
 #include "ui/FontChoice.h"
+#include "ui/ScreenScaling.h"
 #include "ui/TColor.h"
 
 #include <QMainWindow>
@@ -148,6 +149,8 @@ public:
     TfmFiles *fmFiles() const { return m_fmFiles.get(); }
     TfmAlldisk *fmAlldisk() const { return m_fmAlldisk.get(); }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -156,7 +159,6 @@ private:
     void createControls();
     void createMenus();
     void connectHandlers();
-    void centreOnScreen();
 
     DriveSpace driveSpace(int drive);
     void showMemoryReading(const MemoryModes::Reading &reading);
@@ -170,6 +172,8 @@ private:
     void resetGame();
     void showModalInstead(QWidget *window);
     void applySize(const SizeModes::Layout &layout);
+    void scaleBy(const ScreenScaling::Fit &fit);
+    void holdControls();
 
     Platform &m_platform;
     Desktop &m_desktop;

@@ -10,6 +10,7 @@
 #include "ui/TDriveComboBox.h"
 #include "ui/Desktop.h"
 #include "ui/FormActivation.h"
+#include "ui/WindowFrame.h"
 
 // Opening the secondary windows: each is made the first time it is asked for
 // and then kept, hidden when closed, until the program ends.
@@ -23,9 +24,7 @@ void TfmOrvo::PieGraf2Click()
             if (form == m_fmMem.get())
                 m_fmMem->FormActivate();
         });
-        const QSize screen = m_desktop.screenSize();
-        m_fmMem->move(qMax(0, (screen.width() - TfmMem::DesignOuterSize.width()) / 2),
-                      qMax(0, (screen.height() - TfmMem::DesignOuterSize.height()) / 2));
+        WindowFrame::centre(m_fmMem.get(), m_desktop.screenSize(), TfmMem::DesignOuterSize);
     }
     TasksWindowCreated = true;
     m_fmMem->show();

@@ -130,9 +130,9 @@ void TFmDir::FormResize()
 {
     const QSize outer = outerSize();
     const DirSummary::Layout layout = DirSummary::resized(outer.width(), outer.height(), centralWidget()->height());
-    StringGrid1->resize(layout.gridWidth, layout.gridHeight);
-    Panel1->resize(layout.gridWidth, Panel1->height());
-    DirectoryListBox1->resize(layout.gridWidth, layout.gridHeight);
+    placeInside(StringGrid1, {layout.gridWidth, layout.gridHeight});
+    placeInside(Panel1, {layout.gridWidth, Panel1->height()});
+    placeInside(DirectoryListBox1, {layout.gridWidth, layout.gridHeight});
     StringGrid1->setColumnWidth(0, layout.column0);
     StringGrid1->setColumnWidth(1, layout.column1);
     Label1->move(Label1->x(), layout.labelTop);

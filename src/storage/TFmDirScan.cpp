@@ -22,7 +22,7 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     DirTotal = 0;
     StringGrid1->setColumnWidth(0, 160);
     StringGrid1->setColumnWidth(1, 100);
-    StringGrid1->resize(outerSize().width() - 10, StringGrid1->height());
+    placeInside(StringGrid1, {outerSize().width() - 10, StringGrid1->height()});
 
     // Read on a worker: the directory may lie on a drive that stops answering.
     const auto scan = std::make_shared<DirectoryScan>();

@@ -82,7 +82,7 @@ void TfmFiles::createControls()
 
     StringGrid1 = new TStringGrid(4, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 144, 569, 185);
+    StringGrid1->setGeometry(8, 144, 569, GridHeight);
     StringGrid1->setDefaultColumnWidth(100);
     StringGrid1->setDefaultRowHeight(24);
     StringGrid1->setRowCount(5);
@@ -147,7 +147,7 @@ void TfmFiles::FormCreate(QChar mainDrive)
 void TfmFiles::FormResize()
 {
     const int width = outerSize().width() - 40;
-    StringGrid1->resize(width, StringGrid1->height());
+    placeInside(StringGrid1, {width, GridHeight});
     StringGrid1->setColumnWidth(0, int(Numbers::roundHalfEven(width * 10.0 / 17.0)));
     StringGrid1->setColumnWidth(1, int(Numbers::roundHalfEven(width / 4.0)));
     StringGrid1->setColumnWidth(2, int(Numbers::roundHalfEven(width / 6.0)));

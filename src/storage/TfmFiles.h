@@ -31,6 +31,8 @@ class TfmFiles : public DesignWindow
 
 public:
     static constexpr QSize DesignOuterSize{592, 362};
+    // The grid's height as laid out; the client area may cut it.
+    static constexpr int GridHeight = 185;
 
     TfmFiles(Platform &platform, Desktop &desktop, QChar mainDrive, const ListFont &listFont,
              QWidget *parent = nullptr);

@@ -46,6 +46,8 @@ void TfmFiles::showProgress(int found, int unreadable)
     if (unreadable > 0)
         text += unreadable == 1 ? tr(", 1 folder unreadable") : tr(", %1 folders unreadable").arg(unreadable);
     Progress->setText(text);
+    // As wide as its text, up to the window's edge.
+    placeInside(Progress, {Progress->sizeHint().width(), Progress->height()});
 }
 
 void TfmFiles::Button1Click()

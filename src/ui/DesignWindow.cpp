@@ -28,12 +28,18 @@ void DesignWindow::setOuterSize(QSize outer)
     centralWidget()->resize(client);
 }
 
-void DesignWindow::showEvent(QShowEvent *event)
+void DesignWindow::placeInside(QWidget *control, QSize wanted)
 {
-    QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    const QSize room = m_desktop.screenSize();
-    move(qMax(0, (room.width() - outerSize().width()) / 2), qMax(0, (room.height() - outerSize().height()) / 2));
+    const QSize room = centralWidget()->size();
+    control->resize(qBound(0, wanted.width(), room.width() - control->x()),
+                    qBound(0, wanted.height(), room.height() - control->y()));
+}
+
+void DesignWindow::setVisible(bool visible)
+{
+    if (visible && !m_shown) {
+        m_shown = true;
+        WindowFrame::centre(this, m_desktop.screenSize(), outerSize());
+    }
+    QMainWindow::setVisible(visible);
 }

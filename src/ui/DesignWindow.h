@@ -7,7 +7,7 @@ class Desktop;
 // A secondary window laid out for the original desktop: its outer size, as
 // the layouts give it, is turned into a client area with the original frame
 // metrics (WindowFrame), and the menu bar Qt draws comes on top. It is
-// centred on the screen when it is first shown.
+// centred on the screen, frame and all, when it is first shown.
 class DesignWindow : public QMainWindow
 {
     Q_OBJECT
@@ -18,8 +18,12 @@ public:
     QSize outerSize() const;
     void setOuterSize(QSize outer);
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent *event) override;
+    // Sizes a control of the client area as `wanted`, cut back where it would
+    // reach past the client area's right or bottom edge.
+    void placeInside(QWidget *control, QSize wanted);
 
     Desktop &m_desktop;
 

@@ -14,31 +14,50 @@ int mulDivRound(int value, int numerator, int denominator)
     return int(negative ? -magnitude : magnitude);
 }
 
-bool needed(QSize screen)
+namespace {
+
+int mulDiv(int value, Ratio ratio)
 {
-    return screen.width() != DesignWidth;
+    return int(std::int64_t(value) * ratio.numerator / ratio.denominator);
 }
 
-QSize windowSize(QSize outer, QSize screen)
+} // namespace
+
+Fit fit(QSize screen, QSize outer)
 {
-    if (!needed(screen))
-        return outer;
-    return QSize(screen.width() * outer.width() / DesignWidth,
-                 screen.height() * outer.height() / DesignHeight);
+    const Ratio byWidth{screen.width(), DesignWidth}, byHeight{screen.height(), DesignHeight};
+    if (screen.width() == DesignWidth || screen.width() <= 0 || screen.height() <= 0)
+        return {};
+    if (std::int64_t(screen.width()) * DesignHeight <= std::int64_t(screen.height()) * DesignWidth)
+        return {byWidth, byHeight};
+    if (mulDiv(outer.height(), byWidth) <= screen.height())
+        return {byWidth, byWidth};
+    return {byHeight, byHeight};
 }
 
-QRect controlRect(const QRect &design, int screenWidth)
+bool scales(const Fit &fit)
 {
-    const int left = mulDivRound(design.left(), screenWidth, DesignWidth);
-    const int top = mulDivRound(design.top(), screenWidth, DesignWidth);
-    const int right = mulDivRound(design.left() + design.width(), screenWidth, DesignWidth);
-    const int bottom = mulDivRound(design.top() + design.height(), screenWidth, DesignWidth);
+    return fit.controls.numerator != fit.controls.denominator || fit.height.numerator != fit.height.denominator;
+}
+
+QSize windowSize(QSize outer, const Fit &fit)
+{
+    return QSize(mulDiv(outer.width(), fit.controls), mulDiv(outer.height(), fit.height));
+}
+
+QRect controlRect(const QRect &design, const Fit &fit)
+{
+    const auto [n, d] = fit.controls;
+    const int left = mulDivRound(design.left(), n, d);
+    const int top = mulDivRound(design.top(), n, d);
+    const int right = mulDivRound(design.left() + design.width(), n, d);
+    const int bottom = mulDivRound(design.top() + design.height(), n, d);
     return QRect(left, top, right - left, bottom - top);
 }
 
-int fontSize(int size, int screenWidth)
+int fontSize(int size, const Fit &fit)
 {
-    return mulDivRound(size, screenWidth, DesignWidth);
+    return mulDivRound(size, fit.controls.numerator, fit.controls.denominator);
 }
 
 } // namespace ScreenScaling

@@ -12,18 +12,43 @@ constexpr int DesignHeight = 480;
 // value * numerator / denominator, halves away from zero.
 int mulDivRound(int value, int numerator, int denominator);
 
-// Whether a screen of this size needs any scaling at all.
-bool needed(QSize screen);
+// A ratio numerator : denominator.
+struct Ratio
+{
+    int numerator = 1;
+    int denominator = 1;
+    bool operator==(const Ratio &) const = default;
+};
 
-// The window's outer size: height by the screen height, width by the screen
-// width, each a whole-number division that drops the remainder.
-QSize windowSize(QSize outer, QSize screen);
+// How one window is fitted: its controls, their fonts and the window's width
+// scale by `controls`, the window's height by `height`.
+struct Fit
+{
+    Ratio controls;
+    Ratio height;
+    bool operator==(const Fit &) const = default;
+};
+
+// The fit of a window of this outer size to the screen. A 640-pixel-wide
+// screen scales nothing. A screen of 4:3 or taller keeps the design rule:
+// controls by W : 640, the height by H : 480, which holds the controls. On a
+// wider screen that rule would cut the window's bottom off, so the height
+// follows the controls by W : 640, and where the window would then be taller
+// than the screen, everything scales by H : 480.
+Fit fit(QSize screen, QSize outer);
+
+// Whether a fit changes anything at all.
+bool scales(const Fit &fit);
+
+// The window's outer size: each side a whole-number division that drops the
+// remainder.
+QSize windowSize(QSize outer, const Fit &fit);
 
 // A control's place: left and top scaled, right and bottom edges scaled so
 // that neighbouring edges stay together.
-QRect controlRect(const QRect &design, int screenWidth);
+QRect controlRect(const QRect &design, const Fit &fit);
 
-// A font size, in points or pixels, scaled by the screen width.
-int fontSize(int size, int screenWidth);
+// A font size, in points or pixels.
+int fontSize(int size, const Fit &fit);
 
 } // namespace ScreenScaling

@@ -96,7 +96,8 @@ TEST_F(DirWindow, LayoutMenusAndTheFirstScan)
     w.FormActivate();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Directory /data"));
     EXPECT_EQ(w.LastScannedDir, QByteArray("/data"));
-    EXPECT_EQ(w.StringGrid1->width(), 460); // the scan's own width and columns
+    // The scan's own width, 460, cut back to end inside the client area; its columns.
+    EXPECT_EQ(w.StringGrid1->geometry().right(), w.centralWidget()->width() - 1);
     EXPECT_EQ(w.StringGrid1->columnWidth(0), 160);
     EXPECT_EQ(w.StringGrid1->columnWidth(1), 100);
     EXPECT_EQ(w.DirTotal, 650);

@@ -4,25 +4,44 @@
 
 using namespace ScreenScaling;
 
-TEST(ScreenScaling, WindowSize)
+namespace {
+
+Fit byWidth(int width)
 {
-    const struct { QSize screen, outer; } cases[] = {
-        {{640, 480}, {320, 188}},
-        {{800, 600}, {400, 235}},
-        {{1280, 1024}, {640, 401}},
-        {{1024, 768}, {512, 300}},
-        {{1920, 1080}, {960, 423}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(windowSize(QSize(320, 188), c.screen), c.outer) << c.screen.width();
+    return {{width, DesignWidth}, {width, DesignWidth}};
 }
 
-TEST(ScreenScaling, OnlyTheWidthDecides)
+} // namespace
+
+TEST(ScreenScaling, WindowSize)
 {
-    EXPECT_FALSE(needed(QSize(640, 480)));
-    EXPECT_FALSE(needed(QSize(640, 1024))); // a 640-pixel-wide screen is never scaled
-    EXPECT_EQ(windowSize(QSize(320, 188), QSize(640, 1024)), QSize(320, 188));
-    EXPECT_TRUE(needed(QSize(800, 600)));
+    const struct { QSize screen, outer, scaled; } cases[] = {
+        {{640, 480}, {320, 188}, {320, 188}},
+        {{640, 1024}, {320, 188}, {320, 188}},  // a 640-pixel-wide screen is never scaled
+        {{800, 600}, {320, 188}, {400, 235}},
+        {{1024, 768}, {320, 188}, {512, 300}},
+        {{1280, 1024}, {320, 188}, {640, 401}}, // taller than 4:3: the height still by H : 480
+        {{1080, 1920}, {320, 188}, {540, 752}},
+        // Wider than 4:3: the height follows the controls.
+        {{1366, 768}, {320, 188}, {683, 401}},
+        {{1920, 1080}, {320, 188}, {960, 564}},
+        {{1920, 1080}, {560, 320}, {1680, 960}},
+        // So tall it would not fit: everything by H : 480.
+        {{3440, 1440}, {560, 320}, {1680, 960}},
+        {{2560, 800}, {560, 320}, {933, 533}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(windowSize(c.outer, fit(c.screen, c.outer)), c.scaled) << c.screen.width() << "x" << c.screen.height();
+}
+
+TEST(ScreenScaling, TheRatioChosen)
+{
+    EXPECT_FALSE(scales(fit({640, 480}, {320, 188})));
+    EXPECT_FALSE(scales(fit({640, 400}, {320, 188})));
+    EXPECT_EQ(fit({800, 600}, {320, 188}), (Fit{{800, 640}, {600, 480}}));
+    EXPECT_EQ(fit({1366, 768}, {320, 188}), byWidth(1366));
+    EXPECT_EQ(fit({3440, 1440}, {560, 320}), (Fit{{1440, 480}, {1440, 480}}));
+    EXPECT_EQ(fit({3440, 1440}, {320, 188}), byWidth(3440)); // the design layout still fits
 }
 
 TEST(ScreenScaling, ControlsKeepTheirNeighbouringEdgesTogether)
@@ -36,15 +55,16 @@ TEST(ScreenScaling, ControlsKeepTheirNeighbouringEdgesTogether)
         {{1, 1, 1, 1}, 960, {2, 2, 1, 1}},              // 1.5 rounds away from zero
     };
     for (const auto &c : cases)
-        EXPECT_EQ(controlRect(c.design, c.width), c.scaled) << c.design.x() << "@" << c.width;
+        EXPECT_EQ(controlRect(c.design, byWidth(c.width)), c.scaled) << c.design.x() << "@" << c.width;
+    EXPECT_EQ(controlRect({8, 104, 289, 33}, Fit{{1440, 480}, {1440, 480}}), QRect(24, 312, 867, 99));
 }
 
 TEST(ScreenScaling, FontSizesRoundHalvesAwayFromZero)
 {
-    EXPECT_EQ(fontSize(8, 800), 10);
-    EXPECT_EQ(fontSize(12, 800), 15);
-    EXPECT_EQ(fontSize(10, 1024), 16);
-    EXPECT_EQ(fontSize(6, 800), 8);   // 7.5
-    EXPECT_EQ(fontSize(-8, 800), -10);
+    EXPECT_EQ(fontSize(8, byWidth(800)), 10);
+    EXPECT_EQ(fontSize(12, byWidth(800)), 15);
+    EXPECT_EQ(fontSize(10, byWidth(1024)), 16);
+    EXPECT_EQ(fontSize(6, byWidth(800)), 8);   // 7.5
+    EXPECT_EQ(fontSize(-8, byWidth(800)), -10);
     EXPECT_EQ(mulDivRound(-3, 1, 2), -2);
 }
