@@ -16,6 +16,7 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 constexpr int LevelRole = Qt::UserRole + 1;
 constexpr int Indent = 12;
+constexpr int ItemHeight = 16;
 
 // Each level of the path stands a step to the right of the one above it.
 class LevelIndent : public QStyledItemDelegate
@@ -31,7 +32,10 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(index.data(LevelRole).toInt() * Indent, 0);
+        // Items stand 16 pixels apart, more only for a font that needs it.
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return {natural.width() + index.data(LevelRole).toInt() * Indent,
+                qMax(ItemHeight, option.fontMetrics.height() + 1)};
     }
 };
 

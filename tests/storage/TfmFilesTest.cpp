@@ -247,3 +247,43 @@ TEST_F(FilesWindow, AClickSendsTheRowsFileToTheTrash)
     QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/file-search-window.png")));
 }
+
+TEST_F(FilesWindow, ResizedTheColumnsRoundHalvesToEvenAndTheGridStaysInside)
+{
+    TfmFiles &w = open();
+    const struct { int outerWidth, column0, column1, column2; } cases[] = {
+        {590, 324, 138, 92},  // 550: 323.5 rounds to 324, 137.5 to 138, 91.67 to 92
+        {594, 326, 138, 92},  // 554: 325.9, 138.5 goes down to the even 138, 92.33
+        {595, 326, 139, 92},  // 555: 138.75, 92.5 goes down to the even 92
+        {601, 330, 140, 94},  // 561: 330.0, 140.25, 93.5 goes up to the even 94
+    };
+    for (const auto &c : cases) {
+        w.setOuterSize({c.outerWidth, 362});
+        w.FormResize();
+        EXPECT_EQ(w.StringGrid1->width(), c.outerWidth - 40) << c.outerWidth;
+        EXPECT_EQ(w.StringGrid1->columnWidth(0), c.column0) << c.outerWidth;
+        EXPECT_EQ(w.StringGrid1->columnWidth(1), c.column1) << c.outerWidth;
+        EXPECT_EQ(w.StringGrid1->columnWidth(2), c.column2) << c.outerWidth;
+    }
+
+    // The grid's 185 pixels would reach past the client area: its horizontal
+    // scroll bar and last row would be hidden.
+    w.setOuterSize(TfmFiles::DesignOuterSize);
+    w.FormResize();
+    EXPECT_EQ(w.StringGrid1->geometry().bottom(), w.centralWidget()->height() - 1);
+    w.setOuterSize({592, 600});
+    w.FormResize();
+    EXPECT_EQ(w.StringGrid1->height(), TfmFiles::GridHeight);
+}
+
+TEST_F(FilesWindow, TheRunningCountIsNeverCut)
+{
+    platform.files.addDirectory("/data", "locked");
+    platform.files.errors["/data/sub"] = EACCES;
+    platform.files.errors["/data/locked"] = EACCES;
+    TfmFiles &w = open();
+    search(QString());
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("4 files found, 2 folders unreadable"));
+    EXPECT_GE(w.Progress->width(), w.Progress->sizeHint().width());
+    EXPECT_LE(w.Progress->geometry().right(), w.centralWidget()->width() - 1);
+}

@@ -125,3 +125,20 @@ TEST_F(Tree, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
         QThread::msleep(10);
     EXPECT_EQ(platform.files.finished, before + 1);
 }
+
+TEST_F(Tree, ItemsStandSixteenPixelsApart)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QFont font = tree.font();
+    font.setPixelSize(13);
+    tree.setFont(font);
+    tree.resize(145, 65);
+    tree.show();
+    ASSERT_GE(tree.count(), 3);
+    EXPECT_EQ(tree.visualItemRect(tree.item(1)).top() - tree.visualItemRect(tree.item(0)).top(), 16);
+    // A font taller than that spaces them by its own height.
+    font.setPixelSize(30);
+    tree.setFont(font);
+    tree.doItemsLayout();
+    EXPECT_GT(tree.visualItemRect(tree.item(1)).top() - tree.visualItemRect(tree.item(0)).top(), 30);
+}
