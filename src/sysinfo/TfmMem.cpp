@@ -4,6 +4,7 @@
 #include "sysinfo/TWindowsList.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/FontChoice.h"
 #include "ui/FontFaces.h"
 #include "ui/TColor.h"
 #include "ui/WindowFrame.h"
@@ -47,9 +48,7 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     ListBox1->setGeometry(24, 96, 273, 97);
     ListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 15));
     ListBox1->setUniformItemSizes(true);
-    QPalette listPalette = ListBox1->palette();
-    listPalette.setColor(QPalette::Text, TColors::toQColor(10485760));
-    ListBox1->setPalette(listPalette);
+    setTextColor(ListBox1, 10485760); // navy
 
     WindowsList1 = new TWindowsList(platform.windows(), this);
     WindowsList1->setAcceptEmptyNames(false);

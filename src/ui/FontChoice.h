@@ -27,11 +27,22 @@ struct ListFont
     }
 };
 
+// Gives a list or a grid a text colour of its own. Its background is then
+// the one that colour was chosen for, the white of the standard light
+// scheme, never the desktop's: a dark theme would leave the text unreadable.
+// Selection and scroll bars still follow the desktop.
+inline void setTextColor(QWidget *widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, TColors::toQColor(color));
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    palette.setColor(QPalette::Base, Qt::white);
+    widget->setPalette(palette);
+}
+
 // Gives a list or a grid the chosen font, and its text the chosen colour.
 inline void applyFont(QWidget *widget, const FontChoice &choice)
 {
     widget->setFont(choice.font);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, TColors::toQColor(choice.color));
-    widget->setPalette(palette);
+    setTextColor(widget, choice.color);
 }
