@@ -6,11 +6,15 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TDice::TDice(QWidget *parent)
     : QWidget(parent)
 {
     DiceAccessible::install();
+    setFocusPolicy(Qt::TabFocus);
     resize(30, 15 * m_size);
 }
 
@@ -43,24 +47,26 @@ QImage TDice::face() const
 {
     const int side = 15 * m_size;
     QImage image(side, side, QImage::Format_RGB32);
-    image.fill(TColors::toQColor(m_back));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
     // The background and the face take the control's size as it is now.
-    const QRect whole(0, 0, width(), height());
-    painter.fillRect(whole, TColors::toQColor(m_back));
-    painter.setPen(Qt::black);
-    painter.setBrush(TColors::toQColor(m_face));
-    painter.drawPath(GdiShapes::roundRect(whole, 3 * m_size, 3 * m_size));
-    painter.setBrush(Qt::black);
+    image.fill(TColors::toQColor(m_back));
+    GdiShapes::drawRoundRect(image, QRect(0, 0, width(), height()), 3 * m_size, 3 * m_size, Qt::black,
+                             TColors::toQColor(m_face));
     for (const QRect &pip : DiceFaces::pips(m_value, m_size))
-        painter.drawPath(GdiShapes::ellipse(pip));
+        GdiShapes::drawRoundRect(image, pip, pip.width(), pip.height(), Qt::black, Qt::black);
     return image;
 }
 
 void TDice::paintEvent(QPaintEvent *)
 {
-    QPainter(this).drawImage(0, 0, face());
+    QPainter painter(this);
+    painter.drawImage(0, 0, face());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = TColors::toQColor(m_face);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     // A new size shows at the next paint: the die then takes its square.
     const int side = 15 * m_size;
     if (size() != QSize(side, side))
@@ -76,6 +82,34 @@ void TDice::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     QWidget::mousePressEvent(event);
+}
+
+void TDice::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double-click makes no click of its own.
+    m_pressed = false;
+}
+
+void TDice::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TDice::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TDice::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TDice::mouseReleaseEvent(QMouseEvent *event)

@@ -8,6 +8,8 @@
 // 6 black pips, everything measured in units of `DiceSize` (the die is 15
 // units square). Every property write paints at once; a new size takes
 // effect at the next paint, when the die resizes itself to its square.
+// A click, or Space or Enter while it has the focus (it takes it by Tab),
+// is a click; a double-click is one click.
 class TDice : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_value = 1;

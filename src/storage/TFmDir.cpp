@@ -59,6 +59,8 @@ void TFmDir::createControls()
 
     StringGrid1 = new TStringGrid(3, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(tr("Files"));
+    StringGrid1->setColumnNames({tr("Name"), tr("Size"), tr("Number")});
     StringGrid1->setGeometry(8, 64, 273, 129);
     StringGrid1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
     StringGrid1->setDefaultColumnWidth(80);

@@ -82,6 +82,8 @@ void TfmFiles::createControls()
 
     StringGrid1 = new TStringGrid(4, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(tr("Files found"));
+    StringGrid1->setColumnNames({tr("Path"), tr("Size"), tr("Number"), tr("Empty")});
     StringGrid1->setGeometry(8, 144, 569, GridHeight);
     StringGrid1->setDefaultColumnWidth(100);
     StringGrid1->setDefaultRowHeight(24);

@@ -3,16 +3,28 @@
 #include "sysinfo/TSysInfo.h"
 #include "sysinfo/TWindowsList.h"
 #include "system/Platform.h"
+#include "ui/AccessibleFactory.h"
 #include "ui/BevelPanel.h"
 #include "ui/FontChoice.h"
 #include "ui/FontFaces.h"
 #include "ui/TColor.h"
 #include "ui/WindowFrame.h"
 
+#include <QAccessibleWidget>
 #include <QListWidget>
 #include <QResizeEvent>
 
 namespace {
+
+// Assistive technology sees the Memory Screen as a window, as it sees the others.
+class TfmMemAccessible : public QAccessibleWidget
+{
+public:
+    explicit TfmMemAccessible(TfmMem *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+};
 
 BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
 {
@@ -30,6 +42,7 @@ BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
 TfmMem::TfmMem(Platform &platform, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    installAccessible<TfmMemAccessible, TfmMem>();
     setObjectName(QStringLiteral("fmMem"));
     setWindowTitle(QStringLiteral("Memory Screen"));
     setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -45,6 +58,7 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(tr("Windows"));
     ListBox1->setGeometry(24, 96, 273, 97);
     ListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 15));
     ListBox1->setUniformItemSizes(true);

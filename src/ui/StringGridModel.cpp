@@ -25,6 +25,14 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        && section < m_columnNames.size())
+        return m_columnNames[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 void StringGridModel::setRowCount(int rows)
 {
     rows = std::max(1, rows);

@@ -20,6 +20,9 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Column names, for assistive technology; rows are numbered from 1.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void setColumnNames(const QStringList &names) { m_columnNames = names; }
 
     // Row-count changes go through here, so that views follow.
     void setRowCount(int rows);
@@ -32,4 +35,5 @@ public:
 
 private:
     GridRows m_rows;
+    QStringList m_columnNames;
 };

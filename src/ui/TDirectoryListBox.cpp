@@ -98,6 +98,7 @@ TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWi
     , m_files(files)
 {
     setItemDelegate(new LevelIndent(this));
+    setAccessibleName(tr("Folders"));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const QByteArray path = item->data(PathRole).toByteArray();

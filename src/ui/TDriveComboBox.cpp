@@ -11,6 +11,7 @@ TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
     , m_source(source)
 {
     setProperty("heightFollowsFont", true);
+    setAccessibleName(tr("Drive"));
     fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());
     m_last = drive();
     connect(this, &QComboBox::activated, this, [this] {

@@ -20,6 +20,8 @@ TStringGrid::TStringGrid(int columns, QWidget *parent)
     setWordWrap(false);
     setShowGrid(true);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid; the arrows move between cells.
+    setTabKeyNavigation(false);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
@@ -90,6 +92,11 @@ void TStringGrid::setDefaultColumnWidth(int width)
     horizontalHeader()->setDefaultSectionSize(width);
     for (int column = 0; column < m_model->columnCount(); ++column)
         setColumnWidth(column, width);
+}
+
+void TStringGrid::setColumnNames(const QStringList &names)
+{
+    m_model->setColumnNames(names);
 }
 
 void TStringGrid::changeEvent(QEvent *event)

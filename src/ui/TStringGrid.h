@@ -33,6 +33,8 @@ public:
     void appendRows(int count, const std::function<void(GridRows &)> &fill);
 
     void setDefaultColumnWidth(int width);
+    // What each column holds, as assistive technology reads its header.
+    void setColumnNames(const QStringList &names);
     void setDefaultRowHeight(int height);
 
     // Invalidates and paints before it returns.

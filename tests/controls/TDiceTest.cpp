@@ -111,3 +111,73 @@ TEST(TDice, APushButtonToAssistiveTechnology)
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicked.count(), 1);
 }
+
+TEST(TDice, PipsAndCornersAreTheirOwnMirrorImages)
+{
+    for (int size = 1; size <= 6; ++size) {
+        for (int value = 0; value <= 6; ++value) {
+            TDice die;
+            die.setDiceSize(size);
+            die.resize(die.sizeHint());
+            die.setValue(value);
+            const QImage image = die.face();
+            // Every face is its own image turned upside down; all but 2 and 3
+            // are their own mirror image too.
+            const QImage acrossVertical = image.mirrored(true, false);
+            const QImage upsideDown = image.mirrored(true, true);
+            EXPECT_EQ(upsideDown, image) << "size " << size << ", face " << value;
+            if (value != 2 && value != 3)
+                EXPECT_EQ(acrossVertical, image) << "size " << size << ", face " << value;
+        }
+    }
+}
+
+TEST(TDice, EveryPipIsRound)
+{
+    TDice die; // size 2: the centre pip's rows
+    die.setValue(1);
+    const QImage image = die.face();
+    QList<int> widths;
+    for (int y = 12; y <= 17; ++y)
+        widths << int(blacks(image, y).mid(12, 6).count(u'#'));
+    EXPECT_EQ(widths, (QList<int>{4, 6, 6, 6, 6, 4}));
+}
+
+TEST(TDice, TheKeyboardRollsAsAClickDoes)
+{
+    QWidget window;
+    TDice die(&window);
+    auto *other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(&die, &TDice::clicked);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(die.hasFocus());
+    QTest::keyClick(&die, Qt::Key_Space);
+    QTest::keyClick(&die, Qt::Key_Return);
+    QTest::keyClick(&die, Qt::Key_Enter);
+    QTest::keyClick(&die, Qt::Key_A);
+    EXPECT_EQ(clicked.count(), 3);
+}
+
+TEST(TDice, ADoubleClickIsOneClick)
+{
+    TDice die;
+    die.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&die));
+    QSignalSpy clicked(&die, &TDice::clicked);
+    // What the window system delivers for a double-click.
+    const QPointF at(15, 15);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, die.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&die, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
