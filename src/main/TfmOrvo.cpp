@@ -10,6 +10,7 @@
 #include "ui/Desktop.h"
 #include "ui/FontFaces.h"
 #include "ui/FormActivation.h"
+#include "ui/MenuItems.h"
 #include "ui/ScreenScaling.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/WindowFrame.h"
@@ -56,6 +57,7 @@ TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
 
     createControls();
     createMenus();
+    MenuItems::openFirstOnF10(this);
     connectHandlers();
     setOuterSize(DesignOuterSize);
     move(203, 140);

@@ -93,6 +93,12 @@ void TfmFiles::createControls()
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);
     Timer1->start();
+
+    // Tab goes where the work goes: drive, folder, mask, search, results.
+    setTabOrder(DriveComboBox1, DirectoryListBox1);
+    setTabOrder(DirectoryListBox1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, StringGrid1);
 }
 
 void TfmFiles::createMenus()
@@ -122,6 +128,11 @@ void TfmFiles::connectHandlers()
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TfmFiles::DriveComboBox1Change);
     connect(DirectoryListBox1, &TDirectoryListBox::failed, this, [this](const QString &why) { m_desktop.error(this, why); });
     connect(Button1, &QPushButton::clicked, this, &TfmFiles::Button1Click);
+    // Enter in the mask starts the search, as the button does.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (Button1->isEnabled())
+            Button1Click();
+    });
     connect(StringGrid1, &TStringGrid::cellSelected, this, &TfmFiles::StringGrid1SelectCell);
     connect(StringGrid1, &TStringGrid::clicked, this, &TfmFiles::StringGrid1Click);
     connect(FileName1, &QAction::triggered, this, &TfmFiles::FileName1Click);

@@ -1,6 +1,7 @@
 #include "DesignWindow.h"
 
 #include "ui/Desktop.h"
+#include "ui/MenuItems.h"
 #include "ui/WindowFrame.h"
 
 #include <QMenuBar>
@@ -11,6 +12,7 @@ DesignWindow::DesignWindow(Desktop &desktop, QWidget *parent)
 {
     setCentralWidget(new QWidget(this));
     centralWidget()->setObjectName(QStringLiteral("client"));
+    MenuItems::openFirstOnF10(this);
 }
 
 QSize DesignWindow::outerSize() const

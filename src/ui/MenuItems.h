@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QShortcut>
 
 // Menus and items named as the program names them.
 namespace MenuItems {
@@ -26,6 +28,17 @@ inline QAction *item(QMenu *menu, const char *name, const QString &caption, bool
     if (group)
         action->setActionGroup(group);
     return action;
+}
+
+// F10 opens the window's first menu, as on the major Linux desktops.
+inline void openFirstOnF10(QMainWindow *window)
+{
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    QObject::connect(f10, &QShortcut::activated, window, [window] {
+        const QList<QAction *> menus = window->menuBar()->actions();
+        if (!menus.isEmpty())
+            window->menuBar()->setActiveAction(menus.first());
+    });
 }
 
 } // namespace MenuItems

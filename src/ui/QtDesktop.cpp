@@ -26,6 +26,12 @@ int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // A box titled with the application title follows it while it is open;
+    // the desktop would otherwise show the old title with the new one after it.
+    if (title == QGuiApplication::applicationDisplayName()) {
+        QObject::connect(qGuiApp, &QGuiApplication::applicationDisplayNameChanged, &box,
+                         [&box] { box.setWindowTitle(QGuiApplication::applicationDisplayName()); });
+    }
     box.setDefaultButton(defaultButton);
     if (escapeButton != QMessageBox::NoButton)
         box.setEscapeButton(escapeButton);

@@ -2,6 +2,7 @@
 
 #include "system/DriveSource.h"
 #include "ui/DisplayText.h"
+#include "ui/DriveComboAccessible.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
@@ -10,6 +11,7 @@ TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
     : QComboBox(parent)
     , m_source(source)
 {
+    DriveComboAccessible::install();
     setProperty("heightFollowsFont", true);
     setAccessibleName(tr("Drive"));
     fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());

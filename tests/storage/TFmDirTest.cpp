@@ -161,6 +161,39 @@ TEST_F(DirWindow, UnitDisplaySortAndOrderCommands)
     EXPECT_EQ(w.SelectedRow, 3);
 }
 
+TEST_F(DirWindow, SortCommandsRescanOrderCommandsDoNot)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    // Files made after the last scan: each sort command lists them.
+    const struct { QAction *command; const char *made; } sorts[] = {
+        {w.Name1, "delta.log"}, {w.FileSize1, "epsilon"}, {w.FileExtension1, "zeta.x"}};
+    int files = 4;
+    for (const auto &sort : sorts) {
+        platform.files.add("/data", sort.made, 10);
+        sort.command->trigger();
+        EXPECT_EQ(w.DirFileCount, ++files) << sort.made;
+        EXPECT_TRUE(column(*w.StringGrid1, 0).contains(QString::fromLatin1(sort.made))) << sort.made;
+    }
+    platform.files.add("/data", "late", 10);
+    w.Ascending1->trigger();
+    w.ZA1->trigger();
+    EXPECT_EQ(w.DirFileCount, files);
+    EXPECT_FALSE(column(*w.StringGrid1, 0).contains(QStringLiteral("late")));
+}
+
+TEST_F(DirWindow, ActivationSpeaksInMegabytesWhateverUnitIsChecked)
+{
+    TFmDir &w = open();
+    platform.files.add("/data", "big", 3 * 1048576); // 3 Mb, 3072 Kb in all
+    for (QAction *unit : {w.Mb1, w.Kilobytes1, w.Bytes1}) {
+        unit->trigger();
+        w.FormActivate();
+        EXPECT_EQ(w.Panel1->text(), QStringLiteral("3 Mb 5 Files")) << unit->text().toStdString();
+        EXPECT_EQ(checked(w.SpaceUnits1), QStringList{unit->text()});
+    }
+}
+
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
 {
     // The main window shows drive D: creation moves the tree there and scans.

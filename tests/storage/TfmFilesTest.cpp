@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableCellInterface>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,4 +289,63 @@ TEST_F(FilesWindow, TheRunningCountIsNeverCut)
     EXPECT_EQ(w.Progress->text(), QStringLiteral("4 files found, 2 folders unreadable"));
     EXPECT_GE(w.Progress->width(), w.Progress->sizeHint().width());
     EXPECT_LE(w.Progress->geometry().right(), w.centralWidget()->width() - 1);
+}
+
+TEST_F(FilesWindow, TheKeyboardAlone)
+{
+    TfmFiles &w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Enter in the mask searches, as "Begin Search" does.
+    w.Edit1->setFocus();
+    QTest::keyClicks(w.Edit1, QStringLiteral("*.sys"));
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4);
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("3 files found"));
+
+    // Tab goes round drive, folders, mask, button and results, and leaves the grid.
+    const QList<QWidget *> order{w.DriveComboBox1, w.DirectoryListBox1, w.Edit1, w.Button1, w.StringGrid1};
+    w.DriveComboBox1->setFocus();
+    QList<QWidget *> seen{QApplication::focusWidget()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    EXPECT_EQ(seen, order + QList<QWidget *>{w.DriveComboBox1});
+    QList<QWidget *> back;
+    w.StringGrid1->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget());
+    }
+    EXPECT_EQ(back, order.mid(0, 4));
+
+    // F10 opens the first menu.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(w.menuBar()->activeAction(), w.Sort1->menuAction());
+    EXPECT_TRUE(w.Sort1->isVisible());
+    w.Sort1->close();
+}
+
+TEST_F(FilesWindow, WhatAScreenReaderHears)
+{
+    TfmFiles &w = open();
+    search(QStringLiteral("*.sys"));
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.StringGrid1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->text(QAccessible::Name), QStringLiteral("Files found"));
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QStringList columns;
+    for (int c = 0; c < grid->tableInterface()->columnCount(); ++c)
+        columns << grid->tableInterface()->columnDescription(c);
+    EXPECT_EQ(columns, (QStringList{"Path", "Size", "Number", "Empty"}));
+    // The cells read as the grid shows them.
+    EXPECT_EQ(grid->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), w.StringGrid1->Cells(0, 0));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.DirectoryListBox1)->text(QAccessible::Name),
+              QStringLiteral("Folders"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.DriveComboBox1)->text(QAccessible::Name),
+              QStringLiteral("Drive"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.Edit1)->text(QAccessible::Name), QStringLiteral("File mask"));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QListWidget>
 
@@ -52,4 +53,18 @@ TEST(TfmMem, ResizeFitsTheListAndPanels)
     EXPECT_EQ(form.Panel1->width(), 360);
     EXPECT_EQ(form.Panel2->width(), 360);
     EXPECT_EQ(form.ListBox1->pos(), QPoint(24, 96));
+}
+
+TEST(TfmMem, AFrameToAssistiveTechnology)
+{
+    FakePlatform platform;
+    platform.windowSource.list = {{1, QStringLiteral("Terminal")}};
+    TfmMem form(platform);
+    form.FormActivate();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window); // a frame on the accessibility bus
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Memory Screen"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.ListBox1);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Windows"));
 }

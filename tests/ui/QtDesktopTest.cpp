@@ -86,3 +86,35 @@ TEST(QtDesktop, RealMessageBoxes)
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     }
 }
+
+TEST(QtDesktop, ABoxTitledWithTheApplicationTitleFollowsIt)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 94 %"));
+    QtDesktop desktop;
+    QWidget parent;
+    QString before, after, shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        before = box->windowTitle();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 96 %")); // the title timer ticks
+        after = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    desktop.message(&parent, QStringLiteral("No Disk Available in Drive A"));
+    EXPECT_EQ(before, QStringLiteral("Free Memory 94 %"));
+    EXPECT_EQ(after, QStringLiteral("Free Memory 96 %"));
+
+    // A box with a title of its own keeps it.
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 97 %"));
+        shown = box->windowTitle();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    desktop.confirm(&parent, QStringLiteral("Reset Settings"), QStringLiteral("Sure?"));
+    EXPECT_EQ(shown, QStringLiteral("Reset Settings"));
+}

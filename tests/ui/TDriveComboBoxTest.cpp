@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAbstractItemView>
 #include <QSignalSpy>
 
 TEST(TDriveComboBox, ListsDrivesAndStartsOnTheCurrentOne)
@@ -68,4 +71,23 @@ TEST(TDriveComboBox, OpeningTheListReadsTheTableAgain)
     box.refresh();
     EXPECT_EQ(box.drive(), QChar(u'c'));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(TDriveComboBox, AScreenReaderHearsWhatItIsForAndWhatItShows)
+{
+    FakeDriveSource source;
+    TDriveComboBox box(source);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Drive"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("c: /"));
+    // The drive list is its child, with the drives in it.
+    ASSERT_EQ(iface->childCount(), 1);
+    QAccessibleInterface *list = iface->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(iface->indexOfChild(list), 0);
+    EXPECT_EQ(list->object(), static_cast<QObject *>(box.view()));
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
 }
