@@ -147,6 +147,39 @@ TEST(SortGrid, MatchesTheSelectionSortOnRandomGrids)
     EXPECT_EQ(grids, 6000);
 }
 
+// Real full paths: long, sharing prefixes far past the first 16 bytes, and
+// differing only late, in case or in a digit.
+TEST(SortGrid, LongPathsThatShareLongPrefixes)
+{
+    static const QByteArray folders[] = {"/home/someone/projects/orvo97/build/",
+                                         "/home/someone/projects/orvo97/build/tests/",
+                                         "/home/someone/projects/orvo97/Build/",
+                                         "/home/someone/projects/orvo98/build/"};
+    static const QByteArray names[] = {"report-2026-12-17-a.txt", "report-2026-12-17-b.txt",
+                                       "report-2026-12-17-A.TXT", "report-2026-12-17-a.txt.bak",
+                                       "report-2026-12-17",       "report-2026-12-18-a.log",
+                                       "a-very-long-name-with.a.long.extension-12345678901234567890"};
+    static const std::int64_t sizes[] = {1, 100, 100, 123456789012};
+    std::mt19937 random(1612);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 2 + int(random() % 60);
+        GridRows original(3);
+        original.setRowCount(n);
+        for (int r = 0; r < n; ++r)
+            original.setFileRow(r, original.addFolder(folders[random() % 4]), names[random() % 7],
+                                sizes[random() % 4], r + 1);
+        const std::vector<Cells> before = cellsOf(original);
+        for (int key = 0; key <= 4; ++key) {
+            for (bool descending : {false, true}) {
+                GridRows rows = original;
+                SortRows(rows, quint8(key), descending);
+                ASSERT_EQ(cellsOf(rows), referenceSort(before, key, descending))
+                    << "round " << round << " key " << key << " desc " << descending;
+            }
+        }
+    }
+}
+
 TEST(SortGrid, ACancelBeforePassKLeavesTheReferencesPartialGrid)
 {
     std::mt19937 random(97);

@@ -215,3 +215,42 @@ TEST(LinuxFileSystemWalk, AnotherFilesystemIsNotEntered)
     ::umount2(mounted.constData(), MNT_DETACH);
     EXPECT_EQ(found, QStringList{QString::fromLatin1(root + "/here.txt 2")});
 }
+
+TEST(LinuxFileSystemWalk, ACancelStopsTheWalkAndItsHelpers)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    for (int f = 0; f < 40; ++f) {
+        const QByteArray folder = root + "/f" + QByteArray::number(f);
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        for (int i = 0; i < 100; ++i)
+            make(folder + "/n" + QByteArray::number(i), 1);
+    }
+    LinuxFileSystem fs;
+    ASSERT_EQ(walked(fs, root + '/').size(), 4000);
+
+    // Cancelled after the fifth find: the walk ends long before the tree does.
+    std::atomic<bool> cancel{false};
+    int found = 0;
+    FileSystem::Walk walk;
+    walk.root = root + '/';
+    walk.match = [](const char *, std::size_t) { return true; };
+    walk.found = [&](const QByteArray &, const FileSystem::Entry &) {
+        if (++found == 5)
+            cancel = true;
+    };
+    walk.cancel = &cancel;
+    fs.walk(walk);
+    EXPECT_GE(found, 5);
+    EXPECT_LT(found, 1000);
+
+    // Cancelled before it starts: next to nothing.
+    found = 0;
+    FileSystem::Walk early;
+    early.root = root + '/';
+    early.match = walk.match;
+    early.found = [&](const QByteArray &, const FileSystem::Entry &) { ++found; };
+    early.cancel = &cancel;
+    fs.walk(early);
+    EXPECT_LE(found, 256);
+}
