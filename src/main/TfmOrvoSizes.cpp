@@ -3,7 +3,9 @@
 #include "controls/TDice.h"
 #include "controls/TPieGraf.h"
 #include "ui/BevelPanel.h"
+#include "ui/Desktop.h"
 #include "ui/TDriveComboBox.h"
+#include "ui/WindowFrame.h"
 
 // The three window sizes.
 
@@ -30,6 +32,8 @@ void TfmOrvo::applySize(const SizeModes::Layout &layout)
     Dice2->setDiceSize(layout.diceSize);
     PlaceGameControls();
     ScaleToScreen();
+    // The window stays where it is, unless it has grown off the screen.
+    WindowFrame::keepOnScreen(this, m_desktop.screenSize());
 }
 
 void TfmOrvo::PlaceGameControls()

@@ -99,6 +99,7 @@ void TfmFiles::createControls()
     setTabOrder(DirectoryListBox1, Edit1);
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, StringGrid1);
+    Edit1->setFocus(); // the window opens ready for a mask
 }
 
 void TfmFiles::createMenus()

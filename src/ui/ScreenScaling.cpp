@@ -28,8 +28,6 @@ Fit fit(QSize screen, QSize outer)
     const Ratio byWidth{screen.width(), DesignWidth}, byHeight{screen.height(), DesignHeight};
     if (screen.width() == DesignWidth || screen.width() <= 0 || screen.height() <= 0)
         return {};
-    if (std::int64_t(screen.width()) * DesignHeight <= std::int64_t(screen.height()) * DesignWidth)
-        return {byWidth, byHeight};
     if (mulDiv(outer.height(), byWidth) <= screen.height())
         return {byWidth, byWidth};
     return {byHeight, byHeight};

@@ -30,11 +30,11 @@ struct Fit
 };
 
 // The fit of a window of this outer size to the screen. A 640-pixel-wide
-// screen scales nothing. A screen of 4:3 or taller keeps the design rule:
-// controls by W : 640, the height by H : 480, which holds the controls. On a
-// wider screen that rule would cut the window's bottom off, so the height
-// follows the controls by W : 640, and where the window would then be taller
-// than the screen, everything scales by H : 480.
+// screen scales nothing. Otherwise the controls scale by W : 640 and the
+// window's height with them (on a 4:3 screen that is H : 480, as designed;
+// scaling the height by H : 480 on other screens would cut the controls off
+// a wide one and leave half a tall one empty). Where the window would then
+// be taller than the screen, everything scales by H : 480.
 Fit fit(QSize screen, QSize outer);
 
 // Whether a fit changes anything at all.

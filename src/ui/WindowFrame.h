@@ -26,4 +26,8 @@ inline QSize clientSize(QSize outer, bool withMenu = true)
 // first shown, so that the desktop places the frame, not the client area.
 void centre(QWidget *window, QSize screen, QSize outer);
 
+// Moves a window that has grown past the screen's right or bottom edge back
+// inside it, as far as it fits; a window inside the screen stays where it is.
+void keepOnScreen(QWidget *window, QSize screen);
+
 } // namespace WindowFrame

@@ -97,7 +97,6 @@ TEST(TfmOrvoScreens, FourByThreeScreensKeepTheDesignNumbers)
         {{800, 600}, [](TfmOrvo &w) { w.Small1Click(); }, {393, 235}},
         {{800, 600}, [](TfmOrvo &w) { w.Large1Click(); }, {700, 400}},
         {{1024, 768}, [](TfmOrvo &w) { w.Medium1Click(); }, {728, 364}},
-        {{1280, 1024}, [](TfmOrvo &) {}, {640, 401}},
     };
     for (const auto &c : cases) {
         FakePlatform platform;
@@ -106,5 +105,22 @@ TEST(TfmOrvoScreens, FourByThreeScreensKeepTheDesignNumbers)
         TfmOrvo w(platform, desktop);
         c.apply(w);
         EXPECT_EQ(w.outerSize(), c.outer) << c.screen.width();
+    }
+}
+
+TEST(TfmOrvoScreens, ALargerLayoutKeepsTheWindowOnTheScreen)
+{
+    for (const Screen &screen : screens) {
+        FakePlatform platform;
+        ScriptedDesktop desktop;
+        desktop.screen = screen.size;
+        TfmOrvo w(platform, desktop);
+        w.show(); // centred in the start layout
+        const QPoint centred = w.pos();
+        w.Small1Click();
+        EXPECT_EQ(w.pos(), centred) << screen.name; // it fits where it is: it stays
+        w.Large1Click();
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen.size).contains(w.frameGeometry()))
+            << screen.name << ": " << testing::PrintToString(w.frameGeometry());
     }
 }

@@ -87,7 +87,8 @@ TEST_F(TfmOrvoTest, ScaledToLargerScreens)
     w.FormActivate();
     EXPECT_EQ(w.Panel1->font().pointSize(), 12);
 
-    EXPECT_EQ(window({1280, 1024}).outerSize(), QSize(640, 401));
+    // A 5:4 screen: the height follows the controls, not the screen's height.
+    EXPECT_EQ(window({1280, 1024}).outerSize(), QSize(640, 376));
 }
 
 TEST_F(TfmOrvoTest, MenusAsTheUserSeesThem)

@@ -20,9 +20,9 @@ TEST(ScreenScaling, WindowSize)
         {{640, 1024}, {320, 188}, {320, 188}},  // a 640-pixel-wide screen is never scaled
         {{800, 600}, {320, 188}, {400, 235}},
         {{1024, 768}, {320, 188}, {512, 300}},
-        {{1280, 1024}, {320, 188}, {640, 401}}, // taller than 4:3: the height still by H : 480
-        {{1080, 1920}, {320, 188}, {540, 752}},
-        // Wider than 4:3: the height follows the controls.
+        // Taller or wider than 4:3: the height follows the controls.
+        {{1280, 1024}, {320, 188}, {640, 376}},
+        {{1080, 1920}, {320, 188}, {540, 317}},
         {{1366, 768}, {320, 188}, {683, 401}},
         {{1920, 1080}, {320, 188}, {960, 564}},
         {{1920, 1080}, {560, 320}, {1680, 960}},
@@ -38,7 +38,7 @@ TEST(ScreenScaling, TheRatioChosen)
 {
     EXPECT_FALSE(scales(fit({640, 480}, {320, 188})));
     EXPECT_FALSE(scales(fit({640, 400}, {320, 188})));
-    EXPECT_EQ(fit({800, 600}, {320, 188}), (Fit{{800, 640}, {600, 480}}));
+    EXPECT_EQ(fit({800, 600}, {320, 188}), byWidth(800)); // the same as H : 480 on a 4:3 screen
     EXPECT_EQ(fit({1366, 768}, {320, 188}), byWidth(1366));
     EXPECT_EQ(fit({3440, 1440}, {560, 320}), (Fit{{1440, 480}, {1440, 480}}));
     EXPECT_EQ(fit({3440, 1440}, {320, 188}), byWidth(3440)); // the design layout still fits
