@@ -11,7 +11,8 @@ DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory
             if (entry.type == FileSystem::Type::Directory)
                 return;
             ++scan.count; // each row numbered by the row count after it was added
-            scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, scan.count);
+            scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, scan.count,
+                                    entry.identity);
             scan.total += entry.size;
         },
         cancel);

@@ -1,5 +1,7 @@
 #include "FileMask.h"
 
+#include <QList>
+
 namespace {
 
 char folded(char c)
@@ -27,6 +29,14 @@ FileMask::FileMask(const QByteArray &typed)
     m_folder = mask.left(slash + 1);
     m_names = mask.mid(slash + 1);
     m_everything = m_names == "*.*" || m_names == "*";
+}
+
+bool FileMask::staysInside() const
+{
+    if (m_folder.startsWith('/'))
+        return false;
+    const QList<QByteArray> steps = m_folder.split('/');
+    return !steps.contains("..");
 }
 
 bool FileMask::matches(const char *name, std::size_t length) const

@@ -17,6 +17,9 @@ public:
     // The folder part, ending in "/"; empty when the mask has no "/".
     QByteArray folder() const { return m_folder; }
     QByteArray names() const { return m_names; }
+    // Whether the folder part stays below the searched directory: no
+    // leading "/", no ".." step.
+    bool staysInside() const;
 
     // Linear in practice: a two-pointer match that backs up to the last "*" only.
     bool matches(const char *name, std::size_t length) const;

@@ -31,7 +31,7 @@ bool RecycleBin::fileExists(const QByteArray &path)
         && *exists;
 }
 
-bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path)
+bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const FileSystem::Identity &listed)
 {
     if (!fileExists(path))
         return false;
@@ -45,14 +45,15 @@ bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path)
     const auto outcome = std::make_shared<Outcome>();
     Trash &trash = m_platform.trash();
     const bool ended = BusyWork::run(
-        [outcome, &trash, path](const std::atomic<bool> &) { outcome->moved = trash.moveToTrash(path, &outcome->why); });
+        [outcome, &trash, path, listed](const std::atomic<bool> &) { outcome->moved = trash.moveToTrash(path, listed, &outcome->why); });
     if (ended && !outcome->moved)
         m_desktop.error(parent, QStringLiteral("%1 stays where it is: %2")
                                     .arg(DisplayText::plain(QFile::decodeName(path)), outcome->why));
     return ended && outcome->moved;
 }
 
-void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path)
+void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path,
+                       const FileSystem::Identity &listed)
 {
     if (m_busy)
         return; // one deletion at a time
@@ -62,8 +63,9 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
         QFont font = panel.font();
         font.setPointSize(10);
         panel.setFont(font);
-        SendToRecycleBin(grid.window(), path);
-        if (fileExists(path)) {
+        // The move's own outcome decides: a path that is gone proves nothing
+        // (a drive that stopped answering, a file removed by someone else).
+        if (!SendToRecycleBin(grid.window(), path, listed)) {
             panel.setText(QStringLiteral("Unable to delete file ") + grid.Cells(0, row));
         } else {
             panel.setText(QStringLiteral("File Sent to the recycle bin "));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/FileSystem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,16 +19,18 @@ class RecycleBin
 public:
     RecycleBin(Platform &platform, Desktop &desktop);
 
-    // Asks the user, naming the file, then moves it to the trash. Yes when it
-    // was moved; no when there was no file, the user said No, or the trash
-    // refused (the user is told why).
-    bool SendToRecycleBin(QWidget *parent, const QByteArray &path);
+    // Asks the user, naming the file, then moves it to the trash, if it is
+    // still the file `listed`. Yes when it is known to have moved; no when
+    // there was no file, the user said No, the trash refused (the user is
+    // told why), or the user gave up on a drive that stopped answering.
+    bool SendToRecycleBin(QWidget *parent, const QByteArray &path, const FileSystem::Identity &listed = {});
 
     // The click on row `row` of a file grid whose file is at `path` (empty
-    // for a row that shows no file): the grid takes no input meanwhile; a
-    // file sent away leaves the row reading "Deleted " with a blank size,
-    // and the panel says what happened.
-    void click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path);
+    // for a row that shows no file): the grid takes no input meanwhile; only
+    // a file known to be sent away leaves the row reading "Deleted " with a
+    // blank size; the panel says what happened.
+    void click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path,
+               const FileSystem::Identity &listed = {});
 
     bool fileExists(const QByteArray &path);
 

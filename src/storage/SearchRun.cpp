@@ -13,11 +13,13 @@ struct SearchRun::Shared
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     FileSystem::Walk walk;
+    QByteArray maskFolder; // set before the walk starts, read by take()
 };
 
 SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask)
     : m_shared(std::make_shared<Shared>())
 {
+    m_shared->maskFolder = mask.folder();
     std::thread([shared = m_shared, &files, root, mask] {
         FileSystem::Walk &walk = shared->walk;
         walk.root = root;
@@ -30,7 +32,7 @@ SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &
             if (batch.folders.isEmpty() || batch.folders.back() != folder)
                 batch.folders.append(folder);
             batch.found.push_back({std::int32_t(batch.folders.size() - 1), std::uint32_t(batch.names.size()),
-                                   std::uint32_t(entry.length), entry.size});
+                                   std::uint32_t(entry.length), entry.size, entry.identity});
             batch.names.append(entry.name, qsizetype(entry.length));
         };
         walk.cancel = &shared->cancel;
@@ -57,7 +59,9 @@ bool SearchRun::finished() const
 SearchRun::Batch SearchRun::take()
 {
     std::lock_guard guard(m_shared->mutex);
-    return std::exchange(m_shared->pending, Batch{});
+    Batch batch = std::exchange(m_shared->pending, Batch{});
+    batch.maskFolder = m_shared->maskFolder;
+    return batch;
 }
 
 int SearchRun::unreadable() const

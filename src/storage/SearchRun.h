@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/FileMask.h"
+#include "system/FileSystem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class FileSystem;
 
 // A search of a tree for the files a mask matches, walked on a worker
 // thread; what it finds comes over in batches, taken whenever the
@@ -22,6 +22,7 @@ public:
     struct Batch
     {
         QList<QByteArray> folders; // each ending in "/"
+        QByteArray maskFolder;     // where below each folder its files lie
         QByteArray names;          // the names found, one after the other
         struct Found
         {
@@ -29,6 +30,7 @@ public:
             std::uint32_t name;
             std::uint32_t length;
             std::int64_t size;
+            FileSystem::Identity identity;
         };
         std::vector<Found> found;
     };

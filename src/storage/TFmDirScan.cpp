@@ -100,5 +100,5 @@ void TFmDir::StringGrid1Click()
     const QByteArray name = StringGrid1->rows().fileName(SelectedRow);
     const QByteArray path = name.isEmpty() ? QByteArray()
                                            : LastScannedDir + (LastScannedDir.endsWith('/') ? "" : "/") + name;
-    m_recycleBin.click(*StringGrid1, *Panel1, SelectedRow, path);
+    m_recycleBin.click(*StringGrid1, *Panel1, SelectedRow, path, StringGrid1->rows().identity(SelectedRow));
 }

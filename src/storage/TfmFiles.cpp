@@ -204,7 +204,8 @@ void TfmFiles::StringGrid1SelectCell(int, int row)
 void TfmFiles::StringGrid1Click()
 {
     // The row keeps the file's path as the walk found it, bytes and case.
-    m_recycleBin.click(*StringGrid1, *Panel1, SelectedRow, StringGrid1->rows().fileName(SelectedRow));
+    m_recycleBin.click(*StringGrid1, *Panel1, SelectedRow, StringGrid1->rows().fileName(SelectedRow),
+                       StringGrid1->rows().identity(SelectedRow));
 }
 
 void TfmFiles::Font1Click()

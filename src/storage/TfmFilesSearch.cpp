@@ -79,16 +79,24 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
     setCommandsEnabled(false);
     showProgress(0, 0);
 
-    SearchRun run(m_platform.fileSystem(), root, FileMask(QFile::encodeName(mask)));
+    const FileMask fileMask(QFile::encodeName(mask));
+    if (!fileMask.staysInside()) {
+        // Its rows would show files of other folders as lying in this one.
+        m_desktop.message(this, tr("The mask must stay inside the folder searched: %1").arg(mask));
+        Control.SearchBusy = false;
+        setCommandsEnabled(true);
+        return;
+    }
+    SearchRun run(m_platform.fileSystem(), root, fileMask);
     auto takeFound = [&] {
         const SearchRun::Batch batch = run.take();
         StringGrid1->appendRows(int(batch.found.size()), [&](GridRows &rows) {
             std::vector<std::uint32_t> folders;
             for (const QByteArray &folder : batch.folders)
-                folders.push_back(rows.addFolder(folder));
+                folders.push_back(rows.addFolder(folder, batch.maskFolder));
             for (const SearchRun::Batch::Found &f : batch.found) {
                 rows.appendFileRow(folders[std::size_t(f.folder)], batch.names.constData() + f.name, f.length, f.size,
-                                   rows.rowCount());
+                                   rows.rowCount(), f.identity);
                 FilesTotal += f.size;
             }
         });

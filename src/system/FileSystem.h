@@ -14,6 +14,18 @@ class FileSystem
 public:
     enum class Type : std::uint8_t { File, Directory, Link, Other };
 
+    // Which file a listed name stood for: its device and inode, and the
+    // inode of the folder it was read in (on the same device). A move to the
+    // trash checks it, so that what moves is what was listed. 0: unknown.
+    struct Identity
+    {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t folder = 0;
+        bool known() const { return inode != 0 && folder != 0; }
+        bool operator==(const Identity &) const = default;
+    };
+
     // One entry, valid only during the call that hands it over.
     struct Entry
     {
@@ -21,6 +33,7 @@ public:
         std::size_t length = 0;
         std::int64_t size = 0; // a directory's is 0: it is never asked
         Type type = Type::File;
+        Identity identity = {};
     };
     using Visit = std::function<void(const Entry &entry)>;
 

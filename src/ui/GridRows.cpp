@@ -26,6 +26,8 @@ void GridRows::setRowCount(int rows)
         // Nothing refers to the arena any more: a new scan starts afresh.
         m_names.clear();
         m_folders.clear();
+        m_facts.clear();
+        m_ownFacts = {};
     }
 }
 
@@ -158,12 +160,23 @@ void GridRows::setCell(int column, int row, const QString &text)
     }
 }
 
-std::uint32_t GridRows::addFolder(const QByteArray &folder)
+std::uint32_t GridRows::addFolder(const QByteArray &folder, const QByteArray &below)
 {
-    if (!m_folders.isEmpty() && m_folders.back() == folder)
+    if (!m_folders.isEmpty() && m_folders.back() == folder && m_facts.back().below == below)
         return std::uint32_t(m_folders.size() - 1);
     m_folders.append(folder);
+    m_facts.push_back({below, 0, 0});
     return std::uint32_t(m_folders.size() - 1);
+}
+
+GridRows::FolderFacts &GridRows::factsOf(std::uint32_t folder)
+{
+    return folder == NoFolder ? m_ownFacts : m_facts[folder];
+}
+
+const GridRows::FolderFacts &GridRows::factsOf(std::uint32_t folder) const
+{
+    return folder == NoFolder ? m_ownFacts : m_facts[folder];
 }
 
 void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name, std::int64_t size,
@@ -179,6 +192,7 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
     r.nameLength = std::uint16_t(std::min<qsizetype>(name.size(), 0xFFFF));
     m_names.append(name.constData(), r.nameLength);
     r.size = size;
+    r.inode = 0;
     r.deleted = false;
     r.kinds = 0;
     setKind(r, 0, Derived);
@@ -193,7 +207,7 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
 }
 
 void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size,
-                             std::int32_t number)
+                             std::int32_t number, const FileSystem::Identity &identity)
 {
     const bool firstRow = m_rows.size() == 1 && m_rows[0].kinds == 0 && m_custom.isEmpty();
     if (!firstRow)
@@ -204,9 +218,16 @@ void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t
     r.nameLength = std::uint16_t(std::min<std::size_t>(length, 0xFFFF));
     m_names.append(name, r.nameLength);
     r.size = size;
+    r.inode = identity.inode;
     r.number = number;
     r.deleted = false;
     r.kinds = 0;
+    // The files of one folder were read in one folder.
+    if (identity.known()) {
+        FolderFacts &facts = factsOf(folder);
+        facts.device = identity.device;
+        facts.inode = identity.folder;
+    }
     setKind(r, 0, Derived);
     setKind(r, 1, Derived);
     setKind(r, 2, Derived);
@@ -223,6 +244,8 @@ void GridRows::blankCells()
     m_custom.removeIf([](const std::pair<const quint64 &, QString &> &entry) { return (entry.first & 0xFF) < 4; });
     m_names.clear();
     m_folders.clear();
+    m_facts.clear();
+    m_ownFacts = {};
 }
 
 QByteArray GridRows::fileName(int row) const
@@ -232,7 +255,19 @@ QByteArray GridRows::fileName(int row) const
     const Row &r = m_rows[std::size_t(row)];
     if (kind(r, 0) != Derived || r.deleted || (r.nameLength == 0 && r.folder == NoFolder))
         return {};
-    return rawPath(r);
+    if (r.folder == NoFolder || m_facts[r.folder].below.isEmpty())
+        return rawPath(r);
+    return m_folders[qsizetype(r.folder)] + m_facts[r.folder].below
+        + QByteArray(m_names.constData() + r.name, r.nameLength);
+}
+
+FileSystem::Identity GridRows::identity(int row) const
+{
+    if (row < 0 || row >= rowCount() || fileName(row).isEmpty())
+        return {};
+    const Row &r = m_rows[std::size_t(row)];
+    const FolderFacts &facts = factsOf(r.folder);
+    return {facts.device, r.inode, facts.inode};
 }
 
 bool GridRows::hasSize(int row) const
@@ -255,6 +290,7 @@ void GridRows::swapFirstColumns(int a, int b)
     const std::uint8_t keep = 0xF0;
     const std::uint8_t kindsA = ra.kinds, kindsB = rb.kinds;
     std::swap(ra.size, rb.size);
+    std::swap(ra.inode, rb.inode);
     std::swap(ra.name, rb.name);
     std::swap(ra.folder, rb.folder);
     std::swap(ra.nameLength, rb.nameLength);
@@ -284,6 +320,7 @@ void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
         Row &r = m_rows[p];
         const Row &s = before[q];
         r.size = s.size;
+        r.inode = s.inode;
         r.name = s.name;
         r.folder = s.folder;
         r.nameLength = s.nameLength;

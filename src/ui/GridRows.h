@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/FileSystem.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -34,8 +36,10 @@ public:
     void appendText0(int row, std::string &out) const;
 
     // A folder for file rows, given once for all the files in it. The text
-    // ends with "/" when rows are to show full paths.
-    std::uint32_t addFolder(const QByteArray &folder);
+    // ends with "/" when rows are to show full paths. `below`, when given,
+    // is the folder part of a mask: the files lie there, below the folder
+    // they are shown in.
+    std::uint32_t addFolder(const QByteArray &folder, const QByteArray &below = {});
     static constexpr std::uint32_t NoFolder = 0xFFFFFFFF;
 
     // Row `row` := (folder + name shown in lower case, PadSizeText(size), number).
@@ -43,14 +47,17 @@ public:
     // A new file row at the end; the first file row of an empty grid (one
     // row, all cells empty) takes row 0.
     void appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size,
-                       std::int32_t number);
+                       std::int32_t number, const FileSystem::Identity &identity = {});
 
     // Every cell of the first columns (up to four) of every row := " ".
     void blankCells();
 
-    // The file behind a row as the file system names it; empty when the row
-    // shows no file (blank, "Deleted ", or text set by hand).
+    // The file behind a row as the file system names it, where it really
+    // lies; empty when the row shows no file (blank, "Deleted ", or text set
+    // by hand).
     QByteArray fileName(int row) const;
+    // Which file that was when it was listed (unknown when not told).
+    FileSystem::Identity identity(int row) const;
 
     // The size of column 1 when it shows one.
     bool hasSize(int row) const;
@@ -72,6 +79,7 @@ private:
     struct Row
     {
         std::int64_t size = 0;
+        std::uint64_t inode = 0;
         std::uint32_t name = 0;          // offset in m_names
         std::uint32_t folder = NoFolder;
         std::int32_t number = 0;
@@ -84,11 +92,22 @@ private:
     void setKind(Row &row, int column, Kind kind);
     static quint64 customKey(int row, int column) { return (quint64(row) << 8) | quint64(column); }
     QByteArray rawPath(const Row &row) const;
+    // What is known of a folder beyond its shown text: where its files lie
+    // below it, and its device and inode.
+    struct FolderFacts
+    {
+        QByteArray below;
+        std::uint64_t device = 0, inode = 0;
+    };
+    FolderFacts &factsOf(std::uint32_t folder);
+    const FolderFacts &factsOf(std::uint32_t folder) const;
 
     int m_columns;
     std::vector<Row> m_rows;
     QByteArray m_names;
     QList<QByteArray> m_folders;
+    std::vector<FolderFacts> m_facts; // one a folder
+    FolderFacts m_ownFacts;           // of rows without a folder: the one listed
     QHash<quint64, QString> m_custom; // texts set by hand, and every cell past column 3
 };
 

@@ -1,5 +1,7 @@
 #include "storage/TfmFiles.h"
 
+#include "storage/RecycleBin.h"
+
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
@@ -249,6 +251,65 @@ TEST_F(FilesWindow, AClickSendsTheRowsFileToTheTrash)
 
     QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/file-search-window.png")));
+}
+
+TEST_F(FilesWindow, AMaskWithAFolderPartTrashesTheFileFound)
+{
+    // /data/sub/notes.txt is found by "sub/*.txt" and shown as /data/notes.txt;
+    // a different /data/notes.txt lies where the row seems to point.
+    platform.files.add("/data", "notes.txt", 7);
+    TfmFiles &w = open();
+    search(QStringLiteral("sub/*.txt"));
+    ASSERT_EQ(column(*w.StringGrid1, 0), (QStringList{"/data/notes.txt", " "}));
+    EXPECT_EQ(column(*w.StringGrid1, 1)[0], QStringLiteral("     1048576")); // the size of the file found
+    w.StringGrid1SelectCell(0, 0);
+    desktop.askAnswers = {true};
+    w.StringGrid1Click();
+    EXPECT_EQ(desktop.questions, QStringList{RecycleBin::question("/data/sub/notes.txt")});
+    EXPECT_EQ(platform.trashCan.moved, QList<QByteArray>{"/data/sub/notes.txt"});
+    EXPECT_TRUE(platform.files.fileExists("/data/notes.txt"));
+}
+
+TEST_F(FilesWindow, AMaskThatLeavesTheFolderFindsNothing)
+{
+    platform.files.addDirectory("/", "elsewhere");
+    platform.files.add("/elsewhere", "secret.log", 1);
+    TfmFiles &w = open();
+    for (const QString &mask : {QStringLiteral("../elsewhere/*.log"), QStringLiteral("/elsewhere/*.log"),
+                                QStringLiteral("sub/../../elsewhere/*.log")}) {
+        desktop.messages.clear();
+        search(mask);
+        EXPECT_EQ(desktop.messages.size(), 1) << mask.toStdString();
+        EXPECT_TRUE(desktop.messages.value(0).startsWith(QStringLiteral("The mask must stay inside the folder")));
+        EXPECT_EQ(column(*w.StringGrid1, 0), QStringList{" "}) << mask.toStdString();
+        EXPECT_TRUE(w.Button1->isEnabled());
+    }
+}
+
+TEST_F(FilesWindow, OnlyAMoveKnownToSucceedMarksTheRow)
+{
+    TfmFiles &w = open();
+    search(QStringLiteral("con*.sys"));
+    w.StringGrid1SelectCell(0, 0);
+    // The file vanishes while the question is up; the trash says so.
+    desktop.whileAsked = [this] {
+        platform.files.remove("/data/config.sys");
+        platform.trashCan.refusal = QStringLiteral("No such file or directory");
+    };
+    desktop.askAnswers = {true};
+    w.StringGrid1Click();
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Unable to delete file /data/config.sys"));
+    EXPECT_EQ(column(*w.StringGrid1, 0)[0], QStringLiteral("/data/config.sys"));
+    EXPECT_EQ(desktop.errors.size(), 1);
+
+    // The move is given the identity the row was listed with.
+    desktop.whileAsked = {};
+    platform.trashCan.refusal.reset();
+    w.StringGrid1SelectCell(0, 1);
+    desktop.askAnswers = {true};
+    w.StringGrid1Click();
+    ASSERT_EQ(platform.trashCan.identities.size(), 2);
+    EXPECT_EQ(platform.trashCan.identities[1], w.StringGrid1->rows().identity(1));
 }
 
 TEST_F(FilesWindow, ResizedTheColumnsRoundHalvesToEvenAndTheGridStaysInside)

@@ -263,9 +263,11 @@ class FakeTrash : public Trash
 public:
     explicit FakeTrash(FakeFileSystem &files) : m_files(files) {}
 
-    bool moveToTrash(const QByteArray &path, QString *why) override
+    using Trash::moveToTrash;
+    bool moveToTrash(const QByteArray &path, const FileSystem::Identity &listed, QString *why) override
     {
         moved << path;
+        identities << listed;
         if (refusal) {
             *why = *refusal;
             return false;
@@ -275,6 +277,7 @@ public:
     }
 
     QList<QByteArray> moved;
+    QList<FileSystem::Identity> identities;
     std::optional<QString> refusal;
 
 private:

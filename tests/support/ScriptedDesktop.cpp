@@ -22,6 +22,8 @@ Desktop::Answer ScriptedDesktop::confirm(QWidget *, const QString &title, const 
 bool ScriptedDesktop::ask(QWidget *, const QString &text)
 {
     questions << text;
+    if (whileAsked)
+        whileAsked();
     if (askAnswers.empty())
         return false;
     const bool answer = askAnswers.front();

@@ -30,6 +30,7 @@ public:
     // Run while a message box or a modal window would be up, as their event loops run.
     std::function<void()> whileMessageShown;
     std::function<void(QWidget *window)> whileModalShown;
+    std::function<void()> whileAsked;
 
     std::deque<Answer> confirmAnswers;
     std::deque<bool> askAnswers; // an unscripted question is answered No

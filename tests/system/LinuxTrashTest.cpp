@@ -1,3 +1,4 @@
+#include "system/linux/LinuxFileSystem.h"
 #include "system/linux/LinuxTrash.h"
 #include "system/linux/TrashRecord.h"
 
@@ -318,4 +319,67 @@ TEST_F(TopDirectoryTrash, NothingLeavesTheFilesFilesystem)
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
     EXPECT_TRUE(why.contains(QStringLiteral("another filesystem"))) << why.toStdString();
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
+}
+
+namespace {
+
+// The identity a listing of `folder` gives `name`.
+FileSystem::Identity listed(const QByteArray &folder, const QByteArray &name)
+{
+    LinuxFileSystem files;
+    FileSystem::Identity found;
+    files.list(folder, [&](const FileSystem::Entry &e) {
+        if (QByteArray(e.name, qsizetype(e.length)) == name)
+            found = e.identity;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST_F(HomeTrash, TheFileListedOrNone)
+{
+    const QByteArray elsewhere = QFile::encodeName(tmp.path()) + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.constData(), 0755), 0);
+    make(elsewhere + "/victim.txt", "not mine");
+    make(source + "/victim.txt", "chosen");
+    const FileSystem::Identity chosen = listed(source, "victim.txt");
+    ASSERT_TRUE(chosen.known());
+
+    // The folder swapped for a link to another folder holding the same name.
+    const QByteArray moved = source + ".moved";
+    ASSERT_EQ(::rename(source.constData(), moved.constData()), 0);
+    ASSERT_EQ(::symlink(elsewhere.constData(), source.constData()), 0);
+    EXPECT_FALSE(mover.moveToTrash(source + "/victim.txt", chosen, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("changed"))) << why.toStdString();
+    EXPECT_EQ(bytesOf(elsewhere + "/victim.txt"), QByteArray("not mine"));
+    EXPECT_EQ(bytesOf(moved + "/victim.txt"), QByteArray("chosen"));
+    // ...or for another real folder.
+    ASSERT_EQ(::unlink(source.constData()), 0);
+    ASSERT_EQ(::rename(elsewhere.constData(), source.constData()), 0);
+    EXPECT_FALSE(mover.moveToTrash(source + "/victim.txt", chosen, &why));
+    EXPECT_EQ(bytesOf(source + "/victim.txt"), QByteArray("not mine"));
+    ASSERT_EQ(::rename(source.constData(), elsewhere.constData()), 0);
+    ASSERT_EQ(::rename(moved.constData(), source.constData()), 0);
+
+    // The file replaced by a folder of three files, or by another file.
+    const QByteArray victim = source + "/victim.txt";
+    ASSERT_EQ(::rename(victim.constData(), (source + "/kept.txt").constData()), 0);
+    ASSERT_EQ(::mkdir(victim.constData(), 0755), 0);
+    for (const char *name : {"/1", "/2", "/3"})
+        make(victim + name);
+    EXPECT_FALSE(mover.moveToTrash(victim, chosen, &why));
+    EXPECT_TRUE(exists(victim + "/3"));
+    EXPECT_FALSE(mover.moveToTrash(victim, &why)); // a folder never goes, listed or not
+    EXPECT_TRUE(exists(victim + "/3"));
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QString::fromLocal8Bit(victim)});
+    make(victim, "impostor");
+    EXPECT_FALSE(mover.moveToTrash(victim, chosen, &why));
+    EXPECT_EQ(bytesOf(victim), QByteArray("impostor"));
+    EXPECT_FALSE(exists(trash + "/files/victim.txt"));
+
+    // The file as listed moves.
+    ASSERT_EQ(::rename((source + "/kept.txt").constData(), victim.constData()), 0);
+    EXPECT_TRUE(mover.moveToTrash(victim, chosen, &why)) << why.toStdString();
+    EXPECT_EQ(bytesOf(trash + "/files/victim.txt"), QByteArray("chosen"));
 }

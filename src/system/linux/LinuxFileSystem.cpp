@@ -44,6 +44,7 @@ struct Read
     std::uint32_t name = 0; // offset in the names, which end in NUL
     std::uint32_t length = 0;
     std::int64_t size = 0;
+    std::uint64_t device = 0, inode = 0;
     unsigned char d_type = DT_UNKNOWN;
     FileSystem::Type type = FileSystem::Type::Directory;
     bool gone = false;
@@ -56,7 +57,7 @@ int readNames(int dir, std::vector<Read> &entries, std::vector<char> &names, con
     return readEntries(
         dir, buffer.get(), BufferSize,
         [&](const char *name, std::size_t length, unsigned char type) {
-            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, type,
+            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, 0, 0, type,
                                    FileSystem::Type::Directory, false});
             names.insert(names.end(), name, name + length + 1);
         },
@@ -82,6 +83,8 @@ void lookAt(int dir, std::vector<Read> &entries, const std::vector<char> &names,
         }
         entry.type = typeOf(info.st_mode);
         entry.size = entry.type == FileSystem::Type::Directory ? 0 : std::int64_t(info.st_size);
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
     }
 }
 
@@ -111,9 +114,12 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
     if (cancel && cancel->load())
         return ECANCELED;
 
+    struct stat self {};
+    const std::uint64_t folder = ::fstat(dir.get(), &self) == 0 ? self.st_ino : 0;
     for (const Read &entry : entries) {
         if (!entry.gone)
-            visit(Entry{names.data() + entry.name, entry.length, entry.size, entry.type});
+            visit(Entry{names.data() + entry.name, entry.length, entry.size, entry.type,
+                        {entry.device, entry.inode, folder}});
     }
     return error;
 }

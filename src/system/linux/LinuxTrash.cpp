@@ -194,13 +194,35 @@ LinuxTrash::LinuxTrash(QByteArray dataHome)
 {
 }
 
-bool LinuxTrash::moveToTrash(const QByteArray &path, QString *why)
+bool LinuxTrash::moveToTrash(const QByteArray &path, const FileSystem::Identity &listed, QString *why)
 {
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    const Descriptor parent(::open(parentOf(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The folder itself, never a link put in its place; everything below
+    // works from this descriptor, so the folder checked is the folder used.
+    const QByteArray folderPath = parentOf(path);
+    const Descriptor parent(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!parent.valid() && (errno == ELOOP || errno == ENOTDIR) && listed.known()) {
+        *why = QStringLiteral("the folder %1 changed since it was listed").arg(shown(folderPath));
+        return false;
+    }
     struct stat file {};
     if (name.isEmpty() || !parent.valid() || ::fstatat(parent.get(), name.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
         *why = QStringLiteral("%1: %2").arg(shown(path), systemError(errno));
+        return false;
+    }
+    if (listed.known()) {
+        struct stat folder {};
+        if (::fstat(parent.get(), &folder) != 0 || folder.st_dev != listed.device || folder.st_ino != listed.folder) {
+            *why = QStringLiteral("the folder %1 changed since it was listed").arg(shown(folderPath));
+            return false;
+        }
+        if (file.st_dev != listed.device || file.st_ino != listed.inode) {
+            *why = QStringLiteral("%1 changed since it was listed").arg(shown(path));
+            return false;
+        }
+    }
+    if (S_ISDIR(file.st_mode)) {
+        *why = QStringLiteral("%1 is a folder").arg(shown(path));
         return false;
     }
     TrashFolders folders;

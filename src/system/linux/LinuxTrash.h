@@ -16,7 +16,8 @@ class LinuxTrash : public Trash
 public:
     explicit LinuxTrash(QByteArray dataHome = XdgFolders::dataHome());
 
-    bool moveToTrash(const QByteArray &path, QString *why) override;
+    using Trash::moveToTrash;
+    bool moveToTrash(const QByteArray &path, const FileSystem::Identity &listed, QString *why) override;
 
 private:
     QByteArray m_dataHome;

@@ -50,8 +50,10 @@ struct TreeWalk::Folder
         std::uint32_t length;
         std::int64_t size;
         FileSystem::Type type;
+        std::uint64_t device, inode;
     };
     std::vector<Match> matches;
+    std::uint64_t matchFolder = 0; // the inode of the folder the matches were read in
     std::vector<QByteArray> children; // sub-folders to walk, in order
 };
 
@@ -85,10 +87,14 @@ void TreeWalk::read(Folder &folder)
     QByteArray matchNames;
     std::vector<std::pair<std::uint32_t, unsigned char>> matchEntries;
     if (!m_walk.maskFolder.isEmpty()) {
-        matchFd = ::openat(fd, m_walk.maskFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        // Never through a link: the matches stay inside the tree.
+        matchFd = ::openat(fd, m_walk.maskFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
         if (matchFd >= 0)
             readNames(matchFd, buffer, matchNames, matchEntries);
     }
+    struct stat matchInfo {};
+    if (matchFd >= 0 && ::fstat(matchFd, &matchInfo) == 0)
+        folder.matchFolder = matchInfo.st_ino;
     const QByteArray &candidates = m_walk.maskFolder.isEmpty() ? names : matchNames;
     const auto &candidateEntries = m_walk.maskFolder.isEmpty() ? entries : matchEntries;
     unsigned seen = 0;
@@ -103,7 +109,7 @@ void TreeWalk::read(Folder &folder)
         if (::fstatat(matchFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
             continue; // gone meanwhile, or a folder after all
         folder.matches.push_back({std::uint32_t(folder.names.size()), std::uint32_t(length), std::int64_t(info.st_size),
-                                  typeOf(info.st_mode)});
+                                  typeOf(info.st_mode), info.st_dev, info.st_ino});
         folder.names.append(name, qsizetype(length) + 1);
     }
     if (matchFd >= 0 && matchFd != fd)
@@ -196,7 +202,8 @@ void TreeWalk::run()
             continue;
         }
         for (const Folder::Match &m : folder->matches)
-            m_walk.found(folder->path, FileSystem::Entry{folder->names.constData() + m.name, m.length, m.size, m.type});
+            m_walk.found(folder->path, FileSystem::Entry{folder->names.constData() + m.name, m.length, m.size, m.type,
+                                                         {m.device, m.inode, folder->matchFolder}});
         int idle = 0;
         {
             std::lock_guard guard(m_mutex);
