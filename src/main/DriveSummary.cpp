@@ -2,6 +2,8 @@
 
 #include "main/Numbers.h"
 
+#include <algorithm>
+
 namespace DriveSummary {
 
 int validDrive(int number)
@@ -57,9 +59,10 @@ Text text(int number, Unit unit, const DriveSpace &space)
 
 double freePercent(const DriveSpace &space)
 {
-    if (space.totalBytes <= 0)
+    if (space.totalBytes <= 0 || space.freeBytes <= 0)
         return 0;
-    return double(space.freeBytes) / double(space.totalBytes) * 100.0;
+    // A filesystem that claims more free than in all is full of free space, no more.
+    return std::min(100.0, double(space.freeBytes) / double(space.totalBytes) * 100.0);
 }
 
 } // namespace DriveSummary

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace Numbers {
@@ -29,6 +30,14 @@ std::int64_t divRoundHalfEven(std::int64_t numerator, std::int64_t denominator)
     if (twice > denominator || (twice == denominator && quotient % 2 != 0))
         ++quotient;
     return quotient;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
 }
 
 QString general(double value)

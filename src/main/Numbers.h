@@ -14,6 +14,9 @@ std::int64_t roundHalfEven(double value);
 // (denominator above 0).
 std::int64_t divRoundHalfEven(std::int64_t numerator, std::int64_t denominator);
 
+// a + b, held at the largest or smallest value instead of overflowing.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b);
+
 // General number format: the shortest exact decimal form with at most 15
 // significant digits, no exponent, no thousands separator, no trailing zeros,
 // and the user's locale's decimal separator.

@@ -1,6 +1,8 @@
 #include "TfmAlldisk.h"
 
 #include "main/Numbers.h"
+
+#include <algorithm>
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
 #include "ui/Desktop.h"
@@ -72,8 +74,8 @@ void TfmAlldisk::FormActivate()
             continue; // no drive: it keeps its earlier figures
         const int drive = listed[k];
         const DriveSpace space = m_drives.space(char(64 + drive));
-        total += space.totalBytes;
-        free += space.freeBytes;
+        total = Numbers::saturatingAdd(total, std::max<std::int64_t>(0, space.totalBytes));
+        free = Numbers::saturatingAdd(free, std::clamp<std::int64_t>(space.freeBytes, 0, space.totalBytes));
         gauge->setPercent(quint8(Numbers::roundHalfEven(m_main.freePercent(drive))));
         gauge->setToolTip(m_main.summary(drive));
         gauge->show();

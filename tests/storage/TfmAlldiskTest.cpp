@@ -223,3 +223,21 @@ TEST_F(AllDisks, ColoursAndFont)
     EXPECT_EQ(IniDocument::parse(platform.settings.bytes())->readInteger(QStringLiteral("Settings"), QStringLiteral("AllColor"), -1),
               0x123456);
 }
+
+TEST_F(AllDisks, HugeOrImpossibleFiguresNeitherOverflowNorWrap)
+{
+    // Two drives of 2^62 blocks of 4096 bytes: each held at the largest size,
+    // their sum too; a drive claiming more free than in all is 100 % free.
+    platform.driveSource.table.clear();
+    platform.driveSource.sizes.clear();
+    platform.driveSource.add('C', "/", INT64_MAX, INT64_MAX);
+    platform.driveSource.add('D', "/mnt/d", INT64_MAX, INT64_MAX);
+    platform.driveSource.add('E', "/mnt/e", 3000, 1000);
+    TfmAlldisk &w = open();
+    const QString most = QString::number(Numbers::divRoundHalfEven(INT64_MAX, 1048576));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("%1Mb /%2 Mb used/total").arg(0).arg(most));
+    EXPECT_EQ(w.PieGraf[2]->caption(), QStringLiteral("Drive E"));
+    EXPECT_EQ(w.PieGraf[2]->percent(), 100);
+    EXPECT_EQ(Numbers::saturatingAdd(INT64_MAX, 1), INT64_MAX);
+    EXPECT_EQ(Numbers::saturatingAdd(INT64_MIN, -1), INT64_MIN);
+}

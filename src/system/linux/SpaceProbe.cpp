@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -55,7 +56,8 @@ SpaceProbe::Query SpaceProbe::statvfsQuery()
         if (statvfs(mountPoint.constData(), &info) != 0)
             return DriveSpace{};
         const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-        return DriveSpace{clampedProduct(info.f_bavail, unit), clampedProduct(info.f_blocks, unit)};
+        // Never more free than in all, whatever the filesystem claims.
+        return DriveSpace{clampedProduct(std::min(info.f_bavail, info.f_blocks), unit), clampedProduct(info.f_blocks, unit)};
     };
 }
 
