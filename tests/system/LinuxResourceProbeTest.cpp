@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -107,4 +108,16 @@ TEST(LinuxResourceProbe, FreeShareRounding)
     EXPECT_EQ(LinuxResourceProbe::freeShare(1, 8), 88);   // 87.5 to even
     EXPECT_EQ(LinuxResourceProbe::freeShare(500, 100), 0); // never below 0
     EXPECT_EQ(LinuxResourceProbe::freeShare(5, 0), 0);
+}
+
+TEST(LinuxResourceProbe, AFifoInPlaceOfAFigureNeverBlocks)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("sys/fs"))));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("sys/kernel"))));
+    for (const char *figure : {"sys/fs/file-nr", "sys/kernel/threads-max"})
+        ASSERT_EQ(::mkfifo(root.filePath(QString::fromLatin1(figure)).toLocal8Bit().constData(), 0600), 0);
+    LinuxResourceProbe probe(root.path().toStdString());
+    // Nobody writes to the FIFO: a blocking open would never come back.
+    EXPECT_EQ(failureOf(probe.freePercent(0)), ResourceProbe::CannotLoad);
 }

@@ -1,5 +1,7 @@
 #include "LinuxMachineFacts.h"
 
+#include "system/linux/SafeFile.h"
+
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -65,10 +67,9 @@ MachineFacts LinuxMachineFacts::facts()
 
     utsname names{};
     if (uname(&names) == 0) {
-        std::ifstream in(m_procRoot + "/cpuinfo");
-        std::ostringstream cpuinfo;
-        cpuinfo << in.rdbuf();
-        facts.processorType = processorType(names.machine, cpuinfo.str());
+        const QByteArray cpuinfo =
+            SafeFile::readFigures(QByteArray::fromStdString(m_procRoot + "/cpuinfo")).value_or(QByteArray());
+        facts.processorType = processorType(names.machine, cpuinfo.toStdString());
         parseRelease(names.release, facts);
     }
     return facts;

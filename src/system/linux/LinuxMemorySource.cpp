@@ -1,5 +1,7 @@
 #include "LinuxMemorySource.h"
 
+#include "system/linux/SafeFile.h"
+
 #include "main/Numbers.h"
 
 #include <sys/resource.h>
@@ -14,10 +16,7 @@ namespace {
 
 std::string readAll(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return SafeFile::readFigures(QByteArray::fromStdString(path), 1024 * 1024).value_or(QByteArray()).toStdString();
 }
 
 // The value in kB of a "Key:   1234 kB" line, in bytes; 0 when the key is absent.

@@ -1,5 +1,7 @@
 #include "LinuxResourceProbe.h"
 
+#include "system/linux/SafeFile.h"
+
 #include "main/Numbers.h"
 
 #include <dirent.h>
@@ -18,12 +20,10 @@ using Failure = ResourceProbe::Failure;
 
 bool readFile(const std::string &path, std::string *text)
 {
-    std::ifstream in(path);
-    if (!in)
+    const std::optional<QByteArray> bytes = SafeFile::readFigures(QByteArray::fromStdString(path), 1024 * 1024);
+    if (!bytes)
         return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    *text = out.str();
+    *text = bytes->toStdString();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "MountTable.h"
 
+#include "system/linux/SafeFile.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -59,11 +61,7 @@ QByteArray MountTable::unescape(const QByteArray &field)
 QList<MountTable::Mount> MountTable::read(const std::string &procRoot)
 {
     // mountinfo is made as it is read: its size says nothing, so read to the end.
-    std::ifstream in(procRoot + "/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    return parse(QByteArray(all.data(), qsizetype(all.size())));
+    return parse(SafeFile::readFigures(QByteArray::fromStdString(procRoot + "/self/mountinfo")).value_or(QByteArray()));
 }
 
 QList<MountTable::Mount> MountTable::parse(const QByteArray &mountinfo)

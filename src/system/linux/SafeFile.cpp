@@ -63,6 +63,14 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+std::optional<QByteArray> readFigures(const QByteArray &path, qint64 maxSize)
+{
+    ReadResult result = read(path, maxSize);
+    if (result.state != ReadResult::State::Read)
+        return std::nullopt;
+    return std::move(result.bytes);
+}
+
 ReadResult read(const QByteArray &path, qint64 maxSize)
 {
     ReadResult result;

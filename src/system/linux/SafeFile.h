@@ -25,6 +25,11 @@ struct ReadResult
 // larger file; the open never blocks.
 ReadResult read(const QByteArray &path, qint64 maxSize);
 
+// A file of system figures (under /proc or /sys) read as read() reads: a
+// FIFO or device bound over it never blocks the program. nullopt when it is
+// missing or unreadable.
+std::optional<QByteArray> readFigures(const QByteArray &path, qint64 maxSize = 16 * 1024 * 1024);
+
 // Flushes a file's data to the disk; fdatasync(2) unless a test says otherwise.
 using Sync = std::function<int(int fd)>;
 
