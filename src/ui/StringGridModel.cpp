@@ -1,5 +1,7 @@
 #include "StringGridModel.h"
 
+#include "ui/DisplayText.h"
+
 StringGridModel::StringGridModel(int columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_rows(columns)
@@ -20,8 +22,10 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    // A file's name as the grid shows it and a screen reader reads it: no
+    // line breaks, no text made to read backwards. The row keeps the bytes.
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows.cell(index.column(), index.row());
+        return DisplayText::plain(m_rows.cell(index.column(), index.row()));
     return {};
 }
 

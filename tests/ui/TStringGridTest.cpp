@@ -45,3 +45,19 @@ TEST(TStringGrid, CellsRowsAndTheNameBehindARow)
     EXPECT_EQ(PadSizeText(0), QStringLiteral("           0"));
     grid.repaintNow();
 }
+
+TEST(TStringGrid, NamesShowWithoutControlsOrDirectionOverrides)
+{
+    TStringGrid grid(3);
+    grid.setRowCount(2);
+    const std::uint32_t folder = grid.rows().addFolder("/d/");
+    grid.setFileRow(0, folder, "evil\xe2\x80\xaetxt.exe", 1, 1); // U+202E RIGHT-TO-LEFT OVERRIDE
+    grid.setFileRow(1, folder, "nl\nrest\tx", 1, 2);
+    auto shown = [&](int row) { return grid.model()->data(grid.model()->index(row, 0)).toString(); };
+    EXPECT_EQ(shown(0), QStringLiteral("/d/eviltxt.exe"));
+    EXPECT_EQ(shown(1), QStringLiteral("/d/nlrestx"));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, 0), Qt::AccessibleTextRole).toString(), shown(0));
+    // The bytes stay for the delete.
+    EXPECT_EQ(grid.rows().fileName(0), QByteArray("/d/evil\xe2\x80\xaetxt.exe"));
+    EXPECT_EQ(grid.rows().fileName(1), QByteArray("/d/nl\nrest\tx"));
+}
