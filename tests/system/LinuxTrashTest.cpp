@@ -129,6 +129,13 @@ TEST(TrashRecord, NamesTriedInTurnAndCutToFit)
     EXPECT_LE(cut.size() + 10, 255);
     EXPECT_TRUE(cut.endsWith("\xc3\xa9.md"));
     EXPECT_FALSE(QString::fromUtf8(cut).contains(QChar::ReplacementCharacter));
+    // A name that is not UTF-8 at all is cut by bytes, never to nothing.
+    const QByteArray raw(255, '\x80');
+    for (int n : {1, 2, 9999}) {
+        const QByteArray shortened = TrashRecord::candidate(raw, n);
+        EXPECT_GT(shortened.size(), 200) << n;
+        EXPECT_LE(shortened.size() + 10, 255) << n;
+    }
 }
 
 class HomeTrash : public ::testing::Test
@@ -307,6 +314,14 @@ TEST_F(TopDirectoryTrash, APlantedOrForeignTrashIsRefused)
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
     EXPECT_TRUE(why.contains(QStringLiteral("belongs to another user"))) << why.toStdString();
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
+
+    // The user's own, but open to others.
+    ASSERT_EQ(::chown(own.constData(), ::getuid(), ::getgid()), 0);
+    ASSERT_EQ(::chmod(own.constData(), 0755), 0);
+    EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("open to other users"))) << why.toStdString();
+    EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
+    EXPECT_FALSE(exists(own + "/files"));
 }
 
 TEST_F(TopDirectoryTrash, NothingLeavesTheFilesFilesystem)
@@ -382,4 +397,12 @@ TEST_F(HomeTrash, TheFileListedOrNone)
     ASSERT_EQ(::rename((source + "/kept.txt").constData(), victim.constData()), 0);
     EXPECT_TRUE(mover.moveToTrash(victim, chosen, &why)) << why.toStdString();
     EXPECT_EQ(bytesOf(trash + "/files/victim.txt"), QByteArray("chosen"));
+}
+
+TEST_F(HomeTrash, ANameOfNoCharactersAtAllStillGoes)
+{
+    const QByteArray path = source + '/' + QByteArray(255, '\x80');
+    make(path, "odd");
+    ASSERT_TRUE(mover.moveToTrash(path, &why)) << why.toStdString();
+    EXPECT_FALSE(exists(path));
 }

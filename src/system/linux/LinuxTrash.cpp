@@ -85,8 +85,9 @@ QByteArray topDirectory(const QByteArray &folder, dev_t device)
 }
 
 // A folder made with mode 0700 when missing; it must be a real directory
-// (never a link) owned by the user. Returns its descriptor, or fails with why.
-Descriptor ownFolder(int parent, const char *name, const QByteArray &shownPath, QString *why)
+// (never a link) owned by the user, and with `privateOnly` one that only the
+// user may enter. Returns its descriptor, or fails with why.
+Descriptor ownFolder(int parent, const char *name, const QByteArray &shownPath, QString *why, bool privateOnly = false)
 {
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
         *why = QStringLiteral("cannot create the trash folder %1: %2").arg(shown(shownPath), systemError(errno));
@@ -102,6 +103,10 @@ Descriptor ownFolder(int parent, const char *name, const QByteArray &shownPath, 
     }
     if (info.st_uid != ::getuid()) {
         *why = QStringLiteral("the trash folder %1 belongs to another user").arg(shown(shownPath));
+        return Descriptor();
+    }
+    if (privateOnly && (info.st_mode & 0777) != 0700) {
+        *why = QStringLiteral("the trash folder %1 is open to other users").arg(shown(shownPath));
         return Descriptor();
     }
     return folder;
@@ -165,7 +170,7 @@ bool chooseTrash(const QByteArray &dataHome, const QByteArray &path, dev_t devic
         return false;
     }
     const QByteArray own = (topDir == "/" ? QByteArray() : topDir) + "/.Trash-" + uid;
-    if (!ownFolder(top.get(), (".Trash-" + uid).constData(), own, why).valid())
+    if (!ownFolder(top.get(), (".Trash-" + uid).constData(), own, why, true).valid())
         return false;
     return openTrash(own, folders, why);
 }

@@ -16,10 +16,19 @@ bool unreserved(char c)
 }
 
 // Back off from `at` so that no UTF-8 sequence is cut in two.
+// Where to cut `bytes` at or before `at` without splitting a UTF-8 sequence:
+// back over at most three continuation bytes to the lead byte they follow.
+// Bytes that are not UTF-8 are cut where they stand, never to nothing.
 qsizetype boundary(const QByteArray &bytes, qsizetype at)
 {
-    while (at > 0 && at < bytes.size() && (quint8(bytes[at]) & 0xC0) == 0x80)
-        --at;
+    if (at <= 0 || at >= bytes.size() || (quint8(bytes[at]) & 0xC0) != 0x80)
+        return at;
+    for (qsizetype lead = at - 1; lead >= 0 && lead >= at - 3; --lead) {
+        const quint8 byte = quint8(bytes[lead]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        return byte >= 0xC0 && lead > 0 ? lead : at;
+    }
     return at;
 }
 
