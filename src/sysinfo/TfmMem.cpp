@@ -98,6 +98,12 @@ void TfmMem::FormResize()
     Panel1->resize(ListBox1->width(), Panel1->height());
 }
 
+void TfmMem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
 void TfmMem::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -33,4 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Each showing fills the list, whether or not the desktop activates the
+    // window (focus may stay where it was).
+    void showEvent(QShowEvent *event) override;
 };

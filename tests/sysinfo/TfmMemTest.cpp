@@ -68,3 +68,17 @@ TEST(TfmMem, AFrameToAssistiveTechnology)
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.ListBox1);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Windows"));
 }
+
+TEST(TfmMem, EachShowingFillsTheList)
+{
+    FakePlatform platform;
+    platform.windowSource.list = {{1, QStringLiteral("Terminal")}, {2, QStringLiteral("Editor")}};
+    TfmMem form(platform);
+    form.show(); // no activation needed
+    EXPECT_EQ(form.ListBox1->count(), 2);
+    EXPECT_NE(form.Panel2->text(), QStringLiteral("Panel2"));
+    form.hide();
+    platform.windowSource.list << TopLevelWindow{3, QStringLiteral("Mail")};
+    form.show();
+    EXPECT_EQ(form.ListBox1->count(), 3);
+}
