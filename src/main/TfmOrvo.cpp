@@ -286,7 +286,11 @@ void TfmOrvo::quitRequested()
 {
     if (m_closed)
         return;
-    close();
+    // Not through close(): while long work holds input back, a close from
+    // the desktop waits, and a termination request must not.
+    m_closed = true;
+    FormClose();
+    hide();
     // Every running event loop ends, an open message box's too.
     QCoreApplication::exit(0);
 }

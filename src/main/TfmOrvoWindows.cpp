@@ -32,10 +32,15 @@ void TfmOrvo::PieGraf2Click()
     m_fmMem->activateWindow();
 }
 
-// The main window, hidden by the caller, comes back to the front when the
-// modal window closes.
+// The main window hides while the modal window is up and comes back to the
+// front when it closes. It hides only now, once the window is made: making it
+// may read a folder of a drive that stops answering, and until then Escape
+// and the desktop reach the main window.
 void TfmOrvo::showModalInstead(QWidget *window)
 {
+    if (m_closed)
+        return; // asked to end while the window was being made
+    hide();
     m_desktop.showModal(window);
     show();
     raise();
@@ -44,7 +49,6 @@ void TfmOrvo::showModalInstead(QWidget *window)
 
 void TfmOrvo::DirectorySearch1Click()
 {
-    hide();
     if (!DirWindowCreated) {
         const ListFont font{TColor(Stored.DirColor), Stored.DirSize, Stored.DirFontName};
         m_fmDir = std::make_unique<TFmDir>(m_platform, m_desktop, [this] { return DriveComboBox1->drive(); }, font);
@@ -59,7 +63,6 @@ void TfmOrvo::DirectorySearch1Click()
 
 void TfmOrvo::FileSearch1Click()
 {
-    hide();
     if (!FilesWindowCreated) {
         const ListFont font{TColor(Stored.FilesFontColor), Stored.FilesFontSize, Stored.FilesFontName};
         m_fmFiles = std::make_unique<TfmFiles>(m_platform, m_desktop, DriveComboBox1->drive(), font);
@@ -74,7 +77,6 @@ void TfmOrvo::FileSearch1Click()
 
 void TfmOrvo::AllDisks1Click()
 {
-    hide();
     if (!AllDisksWindowCreated) {
         TfmAlldisk::MainWindow lent;
         lent.summary = [this](int drive) { return DriveSummaryText(drive, DriveSummary::Megabytes); };

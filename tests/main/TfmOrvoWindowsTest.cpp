@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -107,4 +110,45 @@ TEST(TfmOrvoWindows, FileSearchOpensTheSearchWindowModally)
     first->Font1->trigger();
     main.FormClose();
     EXPECT_TRUE(platform.settings.bytes().contains("[Files]\nFontSize=8\nFontName=Arial\n"));
+}
+
+TEST(TfmOrvoWindows, AFirstOpeningOnAFolderThatDoesNotAnswerLeavesAWayOut)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.files.addDirectory("/", "data");
+    platform.driveSource.setCurrentDirectory("/data");
+    TfmOrvo main(platform, desktop);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QCoreApplication::processEvents();
+
+    // The folder stops answering: while the window is made, the main window
+    // stays up for Escape to reach, which gives the folder up.
+    platform.files.close();
+    bool mainShownWhileReading = false;
+    QTimer::singleShot(200, &main, [&] {
+        mainShownWhileReading = main.isVisible();
+        QTest::keyClick(&main, Qt::Key_Escape);
+    });
+    bool opened = false;
+    desktop.whileModalShown = [&](QWidget *window) { opened = window == main.FmDir() && !main.isVisible(); };
+    main.DirectorySearch1->trigger();
+    platform.files.open();
+    EXPECT_TRUE(mainShownWhileReading);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(main.isVisible());
+
+    // A request to end the program while a window is being made: it ends
+    // there, the window is never shown, and the settings are saved.
+    platform.files.close();
+    bool fired = false;
+    QTimer::singleShot(200, &main, [&] { fired = true; main.quitRequested(); });
+    opened = false;
+    main.FileSearch1->trigger();
+    platform.files.open();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(main.closed());
+    EXPECT_EQ(platform.settings.writes, 1);
 }
