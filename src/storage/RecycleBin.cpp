@@ -27,8 +27,11 @@ bool RecycleBin::fileExists(const QByteArray &path)
     const auto exists = std::make_shared<std::atomic<bool>>(false);
     FileSystem &files = m_platform.fileSystem();
     // A drive that stops answering: as if there were no file.
-    return BusyWork::run([exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); })
-        && *exists;
+    const BusyWork::Result looked =
+        BusyWork::run([exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); });
+    if (!looked.refused.isEmpty())
+        m_refused = looked.refused;
+    return looked && *exists;
 }
 
 bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const FileSystem::Identity &listed)
@@ -44,9 +47,11 @@ bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const
     };
     const auto outcome = std::make_shared<Outcome>();
     Trash &trash = m_platform.trash();
-    const bool ended = BusyWork::run(
+    const BusyWork::Result ended = BusyWork::run(
         [outcome, &trash, path, listed](const std::atomic<bool> &) { outcome->moved = trash.moveToTrash(path, listed, &outcome->why); });
-    if (ended && !outcome->moved)
+    if (!ended.refused.isEmpty())
+        outcome->why = ended.refused;
+    if ((ended || !ended.refused.isEmpty()) && !outcome->moved)
         m_desktop.error(parent, QStringLiteral("%1 stays where it is: %2")
                                     .arg(DisplayText::plain(QFile::decodeName(path)), outcome->why));
     return ended && outcome->moved;
@@ -59,6 +64,7 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
         return; // one deletion at a time
     m_busy = true;
     grid.setEnabled(false);
+    m_refused.clear();
     if (!path.isEmpty() && fileExists(path)) {
         QFont font = panel.font();
         font.setPointSize(10);
@@ -73,6 +79,10 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
             grid.setCells(1, row, QStringLiteral(" "));
         }
     }
+    // No thread could be had to look for the file: the user is told, and may
+    // try again.
+    if (!m_refused.isEmpty())
+        m_desktop.error(grid.window(), m_refused);
     grid.setEnabled(true);
     m_busy = false;
 }

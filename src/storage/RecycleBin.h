@@ -40,4 +40,5 @@ private:
     Platform &m_platform;
     Desktop &m_desktop;
     bool m_busy = false;
+    QString m_refused; // why no worker could look for the file
 };

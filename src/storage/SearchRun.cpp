@@ -1,9 +1,11 @@
 #include "SearchRun.h"
 
 #include "system/FileSystem.h"
+#include "system/Threads.h"
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 struct SearchRun::Shared
@@ -14,31 +16,42 @@ struct SearchRun::Shared
     std::atomic<bool> done{false};
     FileSystem::Walk walk;
     QByteArray maskFolder; // set before the walk starts, read by take()
+    QString refused;
 };
 
 SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->maskFolder = mask.folder();
-    std::thread([shared = m_shared, &files, root, mask] {
-        FileSystem::Walk &walk = shared->walk;
-        walk.root = root;
-        walk.maskFolder = mask.folder();
-        walk.match = [&mask](const char *name, std::size_t length) { return mask.matches(name, length); };
-        walk.found = [&shared](const QByteArray &folder, const FileSystem::Entry &entry) {
-            std::lock_guard guard(shared->mutex);
-            Batch &batch = shared->pending;
-            // Files of one folder come one after the other: the folder is kept once.
-            if (batch.folders.isEmpty() || batch.folders.back() != folder)
-                batch.folders.append(folder);
-            batch.found.push_back({std::int32_t(batch.folders.size() - 1), std::uint32_t(batch.names.size()),
-                                   std::uint32_t(entry.length), entry.size, entry.identity});
-            batch.names.append(entry.name, qsizetype(entry.length));
-        };
-        walk.cancel = &shared->cancel;
-        files.walk(walk);
-        shared->done = true;
-    }).detach();
+    try {
+        Threads::start([shared = m_shared, &files, root, mask] {
+            FileSystem::Walk &walk = shared->walk;
+            walk.root = root;
+            walk.maskFolder = mask.folder();
+            walk.match = [&mask](const char *name, std::size_t length) { return mask.matches(name, length); };
+            walk.found = [&shared](const QByteArray &folder, const FileSystem::Entry &entry) {
+                std::lock_guard guard(shared->mutex);
+                Batch &batch = shared->pending;
+                // Files of one folder come one after the other: the folder is kept once.
+                if (batch.folders.isEmpty() || batch.folders.back() != folder)
+                    batch.folders.append(folder);
+                batch.found.push_back({std::int32_t(batch.folders.size() - 1), std::uint32_t(batch.names.size()),
+                                       std::uint32_t(entry.length), entry.size, entry.identity});
+                batch.names.append(entry.name, qsizetype(entry.length));
+            };
+            walk.cancel = &shared->cancel;
+            files.walk(walk);
+            shared->done = true;
+        }).detach();
+    } catch (const std::system_error &error) {
+        m_shared->refused = QString::fromLocal8Bit(error.code().message());
+        m_shared->done = true;
+    }
+}
+
+QString SearchRun::refused() const
+{
+    return m_shared->refused;
 }
 
 SearchRun::~SearchRun()

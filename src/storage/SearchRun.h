@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     ~SearchRun();
     SearchRun(const SearchRun &) = delete;
     SearchRun &operator=(const SearchRun &) = delete;
+
+    // Why the walk could not start (no thread to be had); empty when it runs.
+    QString refused() const;
 
     void cancel();
     bool finished() const;

@@ -5,6 +5,7 @@
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
+#include "ui/Desktop.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/TStringGrid.h"
@@ -27,9 +28,11 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     // Read on a worker: the directory may lie on a drive that stops answering.
     const auto scan = std::make_shared<DirectoryScan>();
     FileSystem &files = m_platform.fileSystem();
-    const bool read = BusyWork::run([scan, &files, directory](const std::atomic<bool> &cancel) {
+    const BusyWork::Result read = BusyWork::run([scan, &files, directory](const std::atomic<bool> &cancel) {
         *scan = DirectoryScan::read(files, directory, &cancel);
     });
+    if (!read.refused.isEmpty())
+        m_desktop.error(this, read.refused);
     // A directory that stopped answering counts as one that cannot be read.
     if (read && scan->count > 0) {
         DirTotal = scan->total;

@@ -88,6 +88,12 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         return;
     }
     SearchRun run(m_platform.fileSystem(), root, fileMask);
+    if (!run.refused().isEmpty()) {
+        m_desktop.error(this, run.refused());
+        Control.SearchBusy = false;
+        setCommandsEnabled(true);
+        return;
+    }
     auto takeFound = [&] {
         const SearchRun::Batch batch = run.take();
         StringGrid1->appendRows(int(batch.found.size()), [&](GridRows &rows) {

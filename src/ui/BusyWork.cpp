@@ -1,5 +1,6 @@
 #include "BusyWork.h"
 
+#include "system/Threads.h"
 #include "ui/InputHold.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -23,17 +25,21 @@ struct Shared
 
 } // namespace
 
-bool BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
+BusyWork::Result BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
 {
     const auto shared = std::make_shared<Shared>();
-    std::thread([shared, work = std::move(work)] {
-        work(shared->cancel);
-        {
-            std::lock_guard guard(shared->mutex);
-            shared->done = true;
-        }
-        shared->finished.notify_all();
-    }).detach();
+    try {
+        Threads::start([shared, work = std::move(work)] {
+            work(shared->cancel);
+            {
+                std::lock_guard guard(shared->mutex);
+                shared->done = true;
+            }
+            shared->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error &error) {
+        return {false, QString::fromLocal8Bit(error.code().message())};
+    }
     auto done = [&shared] {
         std::lock_guard guard(shared->mutex);
         return shared->done;
@@ -41,7 +47,7 @@ bool BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
     {
         std::unique_lock lock(shared->mutex);
         if (shared->finished.wait_for(lock, std::chrono::milliseconds(30), [&] { return shared->done; }))
-            return true;
+            return {true, {}};
     }
 
     QEventLoop loop;
@@ -62,7 +68,7 @@ bool BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
     if (cursorShown)
         QGuiApplication::restoreOverrideCursor();
     if (done())
-        return true;
+        return {true, {}};
     shared->cancel = true;
-    return false;
+    return {false, {}};
 }

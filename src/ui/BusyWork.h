@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -18,8 +19,17 @@ public:
     // Set when the user gave up; the work sees it and may stop early.
     using Cancel = std::shared_ptr<std::atomic<bool>>;
 
-    // Returns whether the work ended; false when the user pressed Escape (or
-    // the program was asked to end) first. Abandoned work goes on to its end
-    // on its own thread: everything it touches must be held by the work itself.
-    static bool run(std::function<void(const std::atomic<bool> &cancel)> work);
+    // How it went: true when the work ended; false when the user pressed
+    // Escape (or the program was asked to end) first, or when no thread could
+    // be started for it (the system's limit on threads or memory reached;
+    // `refused` then holds the system's message and the work never ran).
+    // Abandoned work goes on to its end on its own thread: everything it
+    // touches must be held by the work itself.
+    struct Result
+    {
+        bool ended = false;
+        QString refused;
+        explicit operator bool() const { return ended; }
+    };
+    static Result run(std::function<void(const std::atomic<bool> &cancel)> work);
 };

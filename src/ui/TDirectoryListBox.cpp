@@ -140,7 +140,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     // Read on a worker: the directory may lie on a drive that stops answering.
     const auto listing = std::make_shared<Listing>();
     FileSystem &files = m_files;
-    const bool read = BusyWork::run([listing, &files, path](const std::atomic<bool> &cancel) {
+    const BusyWork::Result read = BusyWork::run([listing, &files, path](const std::atomic<bool> &cancel) {
         listing->error = files.list(
             path,
             [&listing](const FileSystem::Entry &entry) {
@@ -151,7 +151,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     });
     if (!read || listing->error != 0) {
         const int code = read ? listing->error : EIO;
-        emit failed(tr("%1: %2").arg(shown(path), systemError(code)));
+        emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));
         return false;
     }
     std::sort(listing->subdirectories.begin(), listing->subdirectories.end(), [](const QByteArray &a, const QByteArray &b) {

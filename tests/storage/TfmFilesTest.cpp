@@ -1,6 +1,7 @@
 #include "storage/TfmFiles.h"
 
 #include "storage/RecycleBin.h"
+#include "system/Threads.h"
 
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QAccessible>
+#include <QFile>
 #include <QAccessibleTableCellInterface>
 #include <QAction>
 #include <QApplication>
@@ -409,4 +413,26 @@ TEST_F(FilesWindow, WhatAScreenReaderHears)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.DriveComboBox1)->text(QAccessible::Name),
               QStringLiteral("Drive"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.Edit1)->text(QAccessible::Name), QStringLiteral("File mask"));
+}
+
+TEST_F(FilesWindow, NoThreadToBeHadIsARefusalNotACrash)
+{
+    TfmFiles &w = open();
+    search(QStringLiteral("con*.sys"));
+    desktop.askAnswers = {true};
+    w.StringGrid1SelectCell(0, 0);
+    Threads::refuseNext(1);
+    w.StringGrid1Click(); // no worker to look for the file
+    EXPECT_EQ(column(*w.StringGrid1, 0)[0], QStringLiteral("/data/config.sys"));
+    Threads::refuseNext(1);
+    search(QStringLiteral("*.*")); // nor for the walk
+    ASSERT_EQ(desktop.errors.size(), 2);
+    EXPECT_FALSE(desktop.errors[0].isEmpty());
+    EXPECT_FALSE(w.SearchBusy());
+    EXPECT_TRUE(w.Button1->isEnabled());
+    EXPECT_TRUE(w.StringGrid1->isEnabled());
+    EXPECT_TRUE(platform.trashCan.moved.isEmpty());
+    // With threads to be had again, all works as before.
+    search(QStringLiteral("con*.sys"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 3);
 }

@@ -1,3 +1,4 @@
+#include "system/Threads.h"
 #include "system/linux/LinuxFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,26 @@ TEST(LinuxFileSystemWalk, ACancelStopsTheWalkAndItsHelpers)
     early.cancel = &cancel;
     fs.walk(early);
     EXPECT_LE(found, 256);
+}
+
+TEST(LinuxFileSystemWalk, HelpersRefusedLeaveTheWorkToFewerThreads)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    for (int f = 0; f < 20; ++f) {
+        const QByteArray folder = root + "/f" + QByteArray::number(f);
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        for (int i = 0; i < 20; ++i)
+            make(folder + "/n" + QByteArray::number(i), 1);
+    }
+    for (int i = 0; i < 5000; ++i)
+        make(root + "/f0/many" + QByteArray::number(i), i % 7);
+    LinuxFileSystem fs;
+    Threads::refuseNext(3); // every helper the walk would start
+    EXPECT_EQ(walked(fs, root + '/').size(), 5400);
+    Threads::refuseNext(3); // every helper of a large listing
+    int listed = 0;
+    EXPECT_EQ(fs.list(root + "/f0", [&](const FileSystem::Entry &) { ++listed; }), 0);
+    EXPECT_EQ(listed, 5020);
+    Threads::refuseNext(0);
 }

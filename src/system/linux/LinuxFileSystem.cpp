@@ -1,5 +1,6 @@
 #include "LinuxFileSystem.h"
 
+#include "system/Threads.h"
 #include "system/linux/Dirents.h"
 #include "system/linux/TreeWalk.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -105,9 +107,16 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
     const std::size_t n = entries.size();
     const std::size_t threads = n < ParallelFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(lookAt, dir.get(), std::ref(entries), std::cref(names), n * t / threads,
-                             n * (t + 1) / threads, cancel);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
+            helpers.push_back(Threads::start([&, from, to] { lookAt(dir.get(), entries, names, from, to, cancel); }));
+        } catch (const std::system_error &) {
+            // No helper to be had: this thread looks at the rest too.
+            lookAt(dir.get(), entries, names, n * t / threads, n, cancel);
+            break;
+        }
+    }
     lookAt(dir.get(), entries, names, 0, n / threads, cancel);
     for (std::thread &helper : helpers)
         helper.join();

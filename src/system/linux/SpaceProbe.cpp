@@ -1,5 +1,7 @@
 #include "SpaceProbe.h"
 
+#include "system/Threads.h"
+
 #include <sys/statvfs.h>
 
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -79,15 +82,21 @@ QList<DriveSpace> SpaceProbe::spaces(const QList<QByteArray> &mountPoints)
             pending = std::make_shared<Pending>();
             pending->deadline = now + state->bound;
             state->inFlight.insert(mountPoint, pending);
-            std::thread([state, pending, mountPoint] {
-                const DriveSpace result = state->query(mountPoint);
-                std::lock_guard guard(state->mutex);
-                pending->result = result;
+            try {
+                Threads::start([state, pending, mountPoint] {
+                    const DriveSpace result = state->query(mountPoint);
+                    std::lock_guard guard(state->mutex);
+                    pending->result = result;
+                    pending->done = true;
+                    if (state->inFlight.value(mountPoint) == pending)
+                        state->inFlight.remove(mountPoint);
+                    state->finished.notify_all();
+                }).detach();
+            } catch (const std::system_error &) {
+                // No thread to be had: the drive cannot be asked, so it is not ready.
                 pending->done = true;
-                if (state->inFlight.value(mountPoint) == pending)
-                    state->inFlight.remove(mountPoint);
-                state->finished.notify_all();
-            }).detach();
+                state->inFlight.remove(mountPoint);
+            }
         }
         waits << pending;
     }

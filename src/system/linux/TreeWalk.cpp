@@ -1,6 +1,7 @@
 #include "TreeWalk.h"
 
 #include "system/linux/Dirents.h"
+#include "system/Threads.h"
 #include "system/linux/MountTable.h"
 
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -167,8 +169,12 @@ void TreeWalk::run()
     std::vector<std::thread> helpers;
     // The walking thread reads too: one helper fewer than the cores.
     const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
-    for (unsigned i = 0; i < count; ++i)
-        helpers.emplace_back(&TreeWalk::help, this);
+    // A helper the system refuses leaves the walk to fewer threads, down to this one.
+    try {
+        for (unsigned i = 0; i < count; ++i)
+            helpers.push_back(Threads::start([this] { help(); }));
+    } catch (const std::system_error &) {
+    }
 
     // The next folder to hand over is on top; its first sub-folder is read first.
     std::vector<std::shared_ptr<Folder>> stack{root};
