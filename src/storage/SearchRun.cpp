@@ -40,7 +40,11 @@ SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &
                 batch.names.append(entry.name, qsizetype(entry.length));
             };
             walk.cancel = &shared->cancel;
-            files.walk(walk);
+            try {
+                files.walk(walk);
+            } catch (const std::bad_alloc &) {
+                walk.outOfMemory = true;
+            }
             shared->done = true;
         }).detach();
     } catch (const std::system_error &error) {
@@ -80,4 +84,9 @@ SearchRun::Batch SearchRun::take()
 int SearchRun::unreadable() const
 {
     return m_shared->walk.unreadable;
+}
+
+bool SearchRun::outOfMemory() const
+{
+    return m_shared->walk.outOfMemory;
 }

@@ -51,6 +51,8 @@ public:
     Batch take();
     // Folders that could not be read, so far.
     int unreadable() const;
+    // Whether the walk stopped early for want of memory.
+    bool outOfMemory() const;
 
 private:
     struct Shared;

@@ -33,6 +33,8 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     });
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
+    if (read && scan->outOfMemory)
+        m_desktop.message(this, tr("Memory ran out: the directory is listed in part"));
     // A directory that stopped answering counts as one that cannot be read.
     if (read && scan->count > 0) {
         DirTotal = scan->total;

@@ -94,8 +94,10 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         setCommandsEnabled(true);
         return;
     }
-    auto takeFound = [&] {
+    bool outOfMemory = false;
+    auto takeBatch = [&] {
         const SearchRun::Batch batch = run.take();
+        StringGrid1->rows().reserve(std::size_t(StringGrid1->RowCount()) + batch.found.size(), batch.names.size());
         StringGrid1->appendRows(int(batch.found.size()), [&](GridRows &rows) {
             std::vector<std::uint32_t> folders;
             for (const QByteArray &folder : batch.folders)
@@ -106,6 +108,16 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
                 FilesTotal += f.size;
             }
         });
+    };
+    auto takeFound = [&] {
+        // Rows that cannot be held stop the search as a cancel does; those
+        // already listed stay.
+        try {
+            takeBatch();
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+            run.cancel();
+        }
         showProgress(StringGrid1->RowCount() - 1, run.unreadable());
     };
     {
@@ -133,7 +145,10 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
             loop.exec();
         takeFound();
     }
-    if (Control.CancelRequested) {
+    if (outOfMemory || run.outOfMemory()) {
+        m_desktop.message(this, tr("Memory ran out: the search stopped, and lists the files found so far"));
+        Control.CancelRequested = false;
+    } else if (Control.CancelRequested) {
         m_desktop.message(this, QStringLiteral("Orvo File Seach Cancelled"));
         Control.CancelRequested = false;
     }

@@ -65,6 +65,7 @@ public:
         std::function<void(const QByteArray &folder, const Entry &entry)> found;
         const std::atomic<bool> *cancel = nullptr; // looked at every 256 entries at least
         std::atomic<int> unreadable{0}; // out: folders that could not be read, passed over
+        std::atomic<bool> outOfMemory{false}; // out: the walk stopped early for want of memory
     };
     virtual void walk(Walk &walk) = 0;
 };

@@ -1,5 +1,7 @@
 #include "GridRows.h"
 
+#include <algorithm>
+
 #include <utility>
 
 QString PadSizeText(std::int64_t n)
@@ -29,6 +31,15 @@ void GridRows::setRowCount(int rows)
         m_facts.clear();
         m_ownFacts = {};
     }
+}
+
+void GridRows::reserve(std::size_t rows, qsizetype nameBytes)
+{
+    // Grown by half at least, so that batch after batch costs no more than one growth.
+    if (rows > m_rows.capacity())
+        m_rows.reserve(std::max(rows, m_rows.capacity() + m_rows.capacity() / 2));
+    if (m_names.size() + nameBytes > m_names.capacity())
+        m_names.reserve(std::max(m_names.size() + nameBytes, m_names.capacity() + m_names.capacity() / 2));
 }
 
 void GridRows::setKind(Row &row, int column, Kind kind)

@@ -27,6 +27,9 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     // Below 1 means 1; new rows have empty cells.
     void setRowCount(int rows);
+    // Room for `rows` rows in all and `nameBytes` more bytes of names, taken
+    // at once: memory that runs out then runs out before anything changed.
+    void reserve(std::size_t rows, qsizetype nameBytes);
 
     QString cell(int column, int row) const;
     // The cell's text as bytes: UTF-8, or the file system's bytes for a file's path.

@@ -194,6 +194,18 @@ TEST_F(DirWindow, ActivationSpeaksInMegabytesWhateverUnitIsChecked)
     }
 }
 
+TEST_F(DirWindow, MemoryThatRunsOutListsTheDirectoryInPart)
+{
+    TFmDir &w = open();
+    platform.files.memoryFor = 2;
+    w.FormActivate();
+    platform.files.memoryFor = -1;
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the directory is listed in part")});
+    EXPECT_EQ(w.DirFileCount, 2);
+    EXPECT_EQ(w.DirTotal, 400); // Beta.TXT and alpha.c
+    EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"1", "2"}));
+}
+
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
 {
     // The main window shows drive D: creation moves the tree there and scans.

@@ -436,3 +436,16 @@ TEST_F(FilesWindow, NoThreadToBeHadIsARefusalNotACrash)
     search(QStringLiteral("con*.sys"));
     EXPECT_EQ(w.StringGrid1->RowCount(), 3);
 }
+
+TEST_F(FilesWindow, MemoryThatRunsOutStopsTheSearchAsACancelDoes)
+{
+    TfmFiles &w = open();
+    platform.files.memoryFor = 3;
+    search(QString());
+    platform.files.memoryFor = -1;
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the search stopped, and lists the files found so far")});
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4); // the blank row and the three found
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 2 Mb")); // the total of what was found
+    EXPECT_FALSE(w.SearchBusy());
+    EXPECT_TRUE(w.Button1->isEnabled());
+}

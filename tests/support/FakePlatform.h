@@ -169,8 +169,10 @@ public:
             return errors.value(directory);
         if (!folders.contains(directory))
             return ENOENT;
-        for (const Stored &s : folders.value(directory))
+        for (const Stored &s : folders.value(directory)) {
+            spend();
             visit(Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
+        }
         return 0;
     }
 
@@ -205,8 +207,10 @@ public:
         // A mask's folder part: the matches come from there, as lying here.
         const QByteArray matched = walk.maskFolder.isEmpty() ? folder : path + walk.maskFolder.chopped(1);
         for (const Stored &s : folders.value(matched)) {
-            if (s.type != Type::Directory && walk.match(s.name.constData(), std::size_t(s.name.size())))
+            if (s.type != Type::Directory && walk.match(s.name.constData(), std::size_t(s.name.size()))) {
+                spend();
                 walk.found(path, Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
+            }
         }
         for (const Stored &s : folders.value(folder)) {
             if (s.type == Type::Directory && !s.name.startsWith('.'))
@@ -244,6 +248,14 @@ public:
         }
         opened.notify_all();
     }
+
+    // Memory runs out after this many more entries are handed over (-1: never).
+    void spend()
+    {
+        if (memoryFor >= 0 && memoryFor-- == 0)
+            throw std::bad_alloc();
+    }
+    std::atomic<int> memoryFor = -1;
 
     QMap<QByteArray, QList<Stored>> folders;
     QMap<QByteArray, int> errors;

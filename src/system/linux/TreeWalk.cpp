@@ -69,7 +69,19 @@ TreeWalk::~TreeWalk() = default;
 
 bool TreeWalk::cancelled() const
 {
-    return m_walk.cancel && m_walk.cancel->load(std::memory_order_relaxed);
+    return (m_walk.cancel && m_walk.cancel->load(std::memory_order_relaxed))
+        || m_walk.outOfMemory.load(std::memory_order_relaxed);
+}
+
+void TreeWalk::readOrGiveUp(Folder &folder)
+{
+    // Memory that runs out stops the walk as a cancel does.
+    try {
+        read(folder);
+    } catch (const std::bad_alloc &) {
+        folder.error = ENOMEM;
+        m_walk.outOfMemory = true;
+    }
 }
 
 void TreeWalk::read(Folder &folder)
@@ -148,7 +160,7 @@ void TreeWalk::help()
             m_queue.pop_front();
         }
         if (!cancelled())
-            read(*folder);
+            readOrGiveUp(*folder);
         bool awaited = false;
         {
             std::lock_guard guard(m_mutex);
@@ -176,6 +188,23 @@ void TreeWalk::run()
     } catch (const std::system_error &) {
     }
 
+    // The helpers are joined whatever happens to the walk.
+    try {
+        walk(root);
+    } catch (const std::bad_alloc &) {
+        m_walk.outOfMemory = true;
+    }
+    {
+        std::lock_guard guard(m_mutex);
+        m_ending = true;
+    }
+    m_work.notify_all();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+void TreeWalk::walk(const std::shared_ptr<Folder> &root)
+{
     // The next folder to hand over is on top; its first sub-folder is read first.
     std::vector<std::shared_ptr<Folder>> stack{root};
     while (!stack.empty() && !cancelled()) {
@@ -198,7 +227,7 @@ void TreeWalk::run()
             m_queue.erase(queued != m_queue.end() ? queued : m_queue.begin());
             lock.unlock();
             if (!cancelled())
-                read(*next);
+                readOrGiveUp(*next);
             lock.lock();
             next->ready = true;
         }
@@ -224,11 +253,4 @@ void TreeWalk::run()
         for (int i = 0; i < idle; ++i)
             m_work.notify_one();
     }
-    {
-        std::lock_guard guard(m_mutex);
-        m_ending = true;
-    }
-    m_work.notify_all();
-    for (std::thread &helper : helpers)
-        helper.join();
 }

@@ -25,6 +25,8 @@ private:
     struct Folder;
     void help();
     void read(Folder &folder);
+    void readOrGiveUp(Folder &folder);
+    void walk(const std::shared_ptr<Folder> &root);
     bool cancelled() const;
 
     FileSystem::Walk &m_walk;
