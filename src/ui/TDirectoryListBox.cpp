@@ -5,38 +5,63 @@
 #include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
-constexpr int PathRole = Qt::UserRole;
-constexpr int LevelRole = Qt::UserRole + 1;
 constexpr int Indent = 12;
 constexpr int ItemHeight = 16;
 
-// Each level of the path stands a step to the right of the one above it.
+// Each level of the path stands a step to the right of the one above it and
+// shows an open folder; the sub-folders of the last stand one step further,
+// closed. Both follow from the row and the depth of the path, so an item
+// holds its text alone and a folder of many sub-folders is listed fast.
 class LevelIndent : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    LevelIndent(const int &depth, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_depth(depth)
+        , m_open(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon))
+        , m_closed(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon))
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem indented = option;
-        indented.rect.adjust(index.data(LevelRole).toInt() * Indent, 0, 0, 0);
+        indented.rect.adjust(level(index.row()) * Indent, 0, 0, 0);
         QStyledItemDelegate::paint(painter, indented, index);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         // Items stand 16 pixels apart, more only for a font that needs it.
         const QSize natural = QStyledItemDelegate::sizeHint(option, index);
-        return {natural.width() + index.data(LevelRole).toInt() * Indent,
-                qMax(ItemHeight, option.fontMetrics.height() + 1)};
+        return {natural.width() + level(index.row()) * Indent, qMax(ItemHeight, option.fontMetrics.height() + 1)};
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = index.row() <= m_depth ? m_open : m_closed;
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    int level(int row) const { return std::min(row, m_depth + 1); }
+
+    const int &m_depth;
+    QIcon m_open, m_closed;
 };
 
 QString shown(const QByteArray &name)
@@ -85,11 +110,38 @@ QString systemError(int code)
 
 } // namespace
 
-// What a worker read of one directory.
+// What a worker read of one directory: its sub-folders in the order shown,
+// their names and their texts.
 struct TDirectoryListBox::Listing
 {
-    QList<QByteArray> subdirectories;
+    QList<QByteArray> names;
+    QStringList texts;
     int error = 0;
+
+    // Each name decoded once; the order as file managers sort, the bytes
+    // deciding between names that read the same.
+    void sort()
+    {
+        QStringList keys;
+        keys.reserve(names.size());
+        for (const QByteArray &name : std::as_const(names))
+            keys << QFile::decodeName(name);
+        std::vector<qsizetype> order(std::size_t(names.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (naturalLess(keys[a], keys[b]))
+                return true;
+            return !naturalLess(keys[b], keys[a]) && names[a] < names[b];
+        });
+        QList<QByteArray> sorted;
+        sorted.reserve(names.size());
+        texts.reserve(names.size());
+        for (const qsizetype i : order) {
+            sorted << names[i];
+            texts << DisplayText::plain(keys[i]);
+        }
+        names = std::move(sorted);
+    }
 };
 
 TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent)
@@ -97,12 +149,12 @@ TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWi
     , m_drives(drives)
     , m_files(files)
 {
-    setItemDelegate(new LevelIndent(this));
+    setItemDelegate(new LevelIndent(m_depth, this));
     setAccessibleName(tr("Folders"));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        const QByteArray path = item->data(PathRole).toByteArray();
-        if (path != m_directory)
+        const QByteArray path = pathAt(row(item));
+        if (!path.isEmpty() && path != m_directory)
             setDirectory(path);
     });
     // Where the program stands; a directory that cannot be read is still shown.
@@ -137,7 +189,8 @@ void TDirectoryListBox::setDrive(QChar letter)
 
 bool TDirectoryListBox::setDirectory(const QByteArray &path)
 {
-    // Read on a worker: the directory may lie on a drive that stops answering.
+    // Read and sorted on a worker: the directory may lie on a drive that
+    // stops answering, and may hold a great many folders.
     const auto listing = std::make_shared<Listing>();
     FileSystem &files = m_files;
     const BusyWork::Result read = BusyWork::run([listing, &files, path](const std::atomic<bool> &cancel) {
@@ -145,53 +198,57 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
             path,
             [&listing](const FileSystem::Entry &entry) {
                 if (entry.type == FileSystem::Type::Directory && entry.name[0] != '.')
-                    listing->subdirectories << QByteArray(entry.name, qsizetype(entry.length));
+                    listing->names << QByteArray(entry.name, qsizetype(entry.length));
             },
             &cancel);
+        if (listing->error == 0 && !cancel)
+            listing->sort();
     });
     if (!read || listing->error != 0) {
         const int code = read ? listing->error : EIO;
         emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));
         return false;
     }
-    std::sort(listing->subdirectories.begin(), listing->subdirectories.end(), [](const QByteArray &a, const QByteArray &b) {
-        const QString x = QFile::decodeName(a), y = QFile::decodeName(b);
-        if (naturalLess(x, y))
-            return true;
-        return !naturalLess(y, x) && a < b;
-    });
-    open(path, DriveSource::driveOfPath(m_drives.drives(), path), listing->subdirectories);
+    open(path, DriveSource::driveOfPath(m_drives.drives(), path), *listing);
     return true;
 }
 
-void TDirectoryListBox::open(const QByteArray &path, char drive, const QList<QByteArray> &subdirectories)
+QByteArray TDirectoryListBox::pathAt(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    if (row > m_depth)
+        return (m_directory.endsWith('/') ? m_directory : m_directory + '/') + m_children[row - m_depth - 1];
+    QByteArray path = m_root;
+    const QList<QByteArray> parts = m_directory.mid(m_root.size()).split('/');
+    int level = 0;
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (++level > row)
+            break;
+        path += (path.endsWith('/') ? "" : "/") + part;
+    }
+    return path;
+}
+
+void TDirectoryListBox::open(const QByteArray &path, char drive, const Listing &listing)
 {
     m_directory = path;
     m_drive = drive;
     m_drives.setCurrentDirectory(path);
+    m_root = mountPointOf(drive);
 
-    clear();
-    const QByteArray root = mountPointOf(drive);
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    auto add = [this](const QIcon &icon, const QString &text, const QByteArray &itemPath, int level) {
-        auto *item = new QListWidgetItem(icon, text, this);
-        item->setData(PathRole, itemPath);
-        item->setData(LevelRole, level);
-    };
-    add(openIcon, shown(root), root, 0);
-    int level = 0;
-    QByteArray walked = root;
-    if (path.size() > root.size()) {
-        const QList<QByteArray> parts = path.mid(root == "/" ? 1 : root.size() + 1).split('/');
-        for (const QByteArray &part : parts) {
-            walked += (walked.endsWith('/') ? "" : "/") + part;
-            add(openIcon, shown(part), walked, ++level);
-        }
+    QStringList texts{shown(m_root)};
+    if (path.size() > m_root.size()) {
+        for (const QByteArray &part : path.mid(m_root == "/" ? 1 : m_root.size() + 1).split('/'))
+            texts << shown(part);
     }
-    setCurrentRow(level);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QByteArray prefix = path.endsWith('/') ? path : path + '/';
-    for (const QByteArray &name : subdirectories)
-        add(closedIcon, shown(name), prefix + name, level + 1);
+    m_depth = int(texts.size()) - 1;
+    m_children = listing.names;
+    texts += listing.texts;
+    clear();
+    insertItems(0, texts); // in one go: one insertion for the views, however many folders
+    setCurrentRow(m_depth);
     emit changed();
 }

@@ -40,11 +40,16 @@ signals:
 
 private:
     struct Listing;
-    void open(const QByteArray &path, char drive, const QList<QByteArray> &subdirectories);
+    void open(const QByteArray &path, char drive, const Listing &listing);
     QByteArray mountPointOf(char drive);
+    // The folder an item stands for.
+    QByteArray pathAt(int row) const;
 
     DriveSource &m_drives;
     FileSystem &m_files;
     QByteArray m_directory;
+    QByteArray m_root;               // the mount point of the drive shown
+    QList<QByteArray> m_children;    // the sub-folders listed, after the path
+    int m_depth = 0;                 // rows 0 to m_depth are the path down to m_directory
     char m_drive = 0;
 };
