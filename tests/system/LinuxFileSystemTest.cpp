@@ -217,16 +217,28 @@ TEST(LinuxFileSystemWalk, AnotherFilesystemIsNotEntered)
     EXPECT_EQ(found, QStringList{QString::fromLatin1(root + "/here.txt 2")});
 }
 
+namespace {
+
+// Folders f0, f1 ... under `root`, each with files n0, n1 ... of one byte.
+bool makeFolders(const QByteArray &root, int folders, int files)
+{
+    for (int f = 0; f < folders; ++f) {
+        const QByteArray folder = root + "/f" + QByteArray::number(f);
+        if (::mkdir(folder.constData(), 0755) != 0)
+            return false;
+        for (int i = 0; i < files; ++i)
+            make(folder + "/n" + QByteArray::number(i), 1);
+    }
+    return true;
+}
+
+} // namespace
+
 TEST(LinuxFileSystemWalk, ACancelStopsTheWalkAndItsHelpers)
 {
     QTemporaryDir tmp;
     const QByteArray root = QFile::encodeName(tmp.path());
-    for (int f = 0; f < 40; ++f) {
-        const QByteArray folder = root + "/f" + QByteArray::number(f);
-        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-        for (int i = 0; i < 100; ++i)
-            make(folder + "/n" + QByteArray::number(i), 1);
-    }
+    ASSERT_TRUE(makeFolders(root, 40, 100));
     LinuxFileSystem fs;
     ASSERT_EQ(walked(fs, root + '/').size(), 4000);
 
@@ -260,12 +272,7 @@ TEST(LinuxFileSystemWalk, HelpersRefusedLeaveTheWorkToFewerThreads)
 {
     QTemporaryDir tmp;
     const QByteArray root = QFile::encodeName(tmp.path());
-    for (int f = 0; f < 20; ++f) {
-        const QByteArray folder = root + "/f" + QByteArray::number(f);
-        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-        for (int i = 0; i < 20; ++i)
-            make(folder + "/n" + QByteArray::number(i), 1);
-    }
+    ASSERT_TRUE(makeFolders(root, 20, 20));
     for (int i = 0; i < 5000; ++i)
         make(root + "/f0/many" + QByteArray::number(i), i % 7);
     LinuxFileSystem fs;
