@@ -1,7 +1,6 @@
 #include "GridRows.h"
 
 #include <algorithm>
-
 #include <utility>
 
 QString PadSizeText(std::int64_t n)
