@@ -215,8 +215,8 @@ void TfmOrvo::holdControls()
 {
     // Some layouts end a few pixels below their own client area (the medium
     // one's status panel): the window grows to hold every control, a frame's
-    // width to spare. The outer size keeps the layout's numbers.
-    // A die takes its square at its next paint.
+    // width to spare (a die counted with the square it takes at its next
+    // paint). The outer size keeps the layout's numbers.
     QRect used;
     for (const QWidget *control : centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const auto *die = qobject_cast<const TDice *>(control);

@@ -75,18 +75,15 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
     if (!root.endsWith('/'))
         root += '/';
     StringGrid1->setCells(2, 0, QStringLiteral("0"));
-    Control.SearchBusy = true;
-    setCommandsEnabled(false);
     showProgress(0, 0);
-
     const FileMask fileMask(QFile::encodeName(mask));
     if (!fileMask.staysInside()) {
         // Its rows would show files of other folders as lying in this one.
         m_desktop.message(this, tr("The mask must stay inside the folder searched: %1").arg(mask));
-        Control.SearchBusy = false;
-        setCommandsEnabled(true);
         return;
     }
+    Control.SearchBusy = true;
+    setCommandsEnabled(false);
     SearchRun run(m_platform.fileSystem(), root, fileMask);
     if (!run.refused().isEmpty()) {
         m_desktop.error(this, run.refused());
