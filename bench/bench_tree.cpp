@@ -11,6 +11,7 @@
 #include "ui/TDirectoryListBox.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,6 +58,16 @@ int main(int argc, char **argv)
     LinuxDriveSource drives;
     LinuxFileSystem files;
     TDirectoryListBox tree(drives, files);
+    tree.resize(300, 400);
+    tree.show();
+    // Under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 (with the accessibility bus
+    // up) the bridge comes up in a moment; the run says which it measured.
+    QElapsedTimer waited;
+    waited.start();
+    while (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive()
+           && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("accessibility bridge: %s\n", QAccessible::isActive() ? "on" : "off");
     findAndSort(dir); // warm the cache
 
     // The longest the user-interface thread went without its timer.

@@ -4,6 +4,7 @@
 #include "system/FileSystem.h"
 #include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
+#include "ui/ItemViewAccessible.h"
 
 #include <QApplication>
 #include <QFile>
@@ -149,6 +150,7 @@ TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWi
     , m_drives(drives)
     , m_files(files)
 {
+    ItemViewAccessible::install();
     setItemDelegate(new LevelIndent(m_depth, this));
     setAccessibleName(tr("Folders"));
     setUniformItemSizes(true);
@@ -251,4 +253,18 @@ void TDirectoryListBox::open(const QByteArray &path, char drive, const Listing &
     insertItems(0, texts); // in one go: one insertion for the views, however many folders
     setCurrentRow(m_depth);
     emit changed();
+}
+
+// Past QListView's own announcements, which number items as its own
+// accessible interface does.
+void TDirectoryListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    ItemViewAccessible::currentChanged(this, current);
+}
+
+void TDirectoryListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    ItemViewAccessible::selectionChanged(this, selected);
 }

@@ -38,6 +38,10 @@ signals:
     // Why a directory or drive could not be entered; the tree stays where it was.
     void failed(const QString &message);
 
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
 private:
     struct Listing;
     void open(const QByteArray &path, char drive, const Listing &listing);

@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include "ui/ItemViewAccessible.h"
 #include "ui/StringGridModel.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@ TStringGrid::TStringGrid(int columns, QWidget *parent)
     : QTableView(parent)
     , m_model(new StringGridModel(columns, this))
 {
+    ItemViewAccessible::install();
     setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -122,9 +124,18 @@ void TStringGrid::repaintNow()
 
 void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // Past QTableView's own announcement, which numbers cells as its own
+    // accessible interface does.
+    QAbstractItemView::currentChanged(current, previous);
+    ItemViewAccessible::currentChanged(this, current);
     if (current.isValid())
         emit cellSelected(current.column(), current.row());
+}
+
+void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    ItemViewAccessible::selectionChanged(this, selected);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)

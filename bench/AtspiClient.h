@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+// What a screen reader does on the accessibility bus, spoken over plain D-Bus
+// so the benchmark measures the program's answers and nothing of a client
+// library's caching.
+class AtspiClient
+{
+public:
+    using Object = std::pair<QString, QDBusObjectPath>; // bus name, path
+
+    // Connects to the accessibility bus of the session; false if there is none.
+    bool connect();
+
+    // Asks the registry to pass on every event of `kind` ("object:", "focus:"),
+    // so the applications send them: a screen reader listens to these.
+    bool listen(const QString &kind);
+    // The applications the registry knows.
+    std::vector<Object> applications();
+    std::vector<Object> children(const Object &object);
+    unsigned role(const Object &object);
+    QString name(const Object &object);
+    int childCount(const Object &object);
+    std::vector<unsigned> state(const Object &object);
+    Object childAt(const Object &object, int index);
+    int tableRows(const Object &table);
+    Object cellAt(const Object &table, int row, int column);
+
+    // Depth first from `from`, never asking a table or list for its children.
+    Object find(const Object &from, unsigned wantedRole);
+
+    static constexpr unsigned Table = 55;   // ATSPI_ROLE_TABLE
+    static constexpr unsigned TreeTable = 65; // ATSPI_ROLE_TREE_TABLE
+
+private:
+    QDBusMessage call(const Object &object, const char *interface, const char *method,
+                      const QVariantList &arguments = {});
+    QVariant property(const Object &object, const char *interface, const char *name);
+
+    QDBusConnection m_bus{QString()};
+};
