@@ -102,7 +102,7 @@ void find(const QList<QByteArray> &arguments)
 std::size_t walk(const QByteArray &root, const QByteArray &mask)
 {
     LinuxFileSystem files;
-    SearchRun run(files, root + '/', FileMask(mask));
+    SearchRun run(files, root + '/', FileMask(mask), {});
     std::size_t found = 0;
     while (!run.finished()) {
         found += run.take().found.size();

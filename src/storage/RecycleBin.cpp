@@ -1,5 +1,6 @@
 #include "RecycleBin.h"
 
+#include "system/DriveSource.h"
 #include "system/FileSystem.h"
 #include "system/Platform.h"
 #include "system/Trash.h"
@@ -28,7 +29,8 @@ bool RecycleBin::fileExists(const QByteArray &path)
     FileSystem &files = m_platform.fileSystem();
     // A drive that stops answering: as if there were no file.
     const BusyWork::Result looked =
-        BusyWork::run([exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); });
+        BusyWork::run(m_platform.drives().mountPointOf(path),
+                      [exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); });
     if (!looked.refused.isEmpty())
         m_refused = looked.refused;
     return looked && *exists;
@@ -47,8 +49,10 @@ bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const
     };
     const auto outcome = std::make_shared<Outcome>();
     Trash &trash = m_platform.trash();
-    const BusyWork::Result ended = BusyWork::run(
-        [outcome, &trash, path, listed](const std::atomic<bool> &) { outcome->moved = trash.moveToTrash(path, listed, &outcome->why); });
+    const BusyWork::Result ended =
+        BusyWork::run(m_platform.drives().mountPointOf(path), [outcome, &trash, path, listed](const std::atomic<bool> &) {
+            outcome->moved = trash.moveToTrash(path, listed, &outcome->why);
+        });
     if (!ended.refused.isEmpty())
         outcome->why = ended.refused;
     if ((ended || !ended.refused.isEmpty()) && !outcome->moved)

@@ -1,7 +1,6 @@
 #include "SearchRun.h"
 
 #include "system/FileSystem.h"
-#include "system/Threads.h"
 
 #include <atomic>
 #include <mutex>
@@ -19,12 +18,12 @@ struct SearchRun::Shared
     QString refused;
 };
 
-SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask)
+SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask, const QByteArray &mount)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->maskFolder = mask.folder();
     try {
-        Threads::start([shared = m_shared, &files, root, mask] {
+        m_job = HungWork::start(mount, [shared = m_shared, &files, root, mask] {
             FileSystem::Walk &walk = shared->walk;
             walk.root = root;
             walk.maskFolder = mask.folder();
@@ -46,7 +45,7 @@ SearchRun::SearchRun(FileSystem &files, const QByteArray &root, const FileMask &
                 walk.outOfMemory = true;
             }
             shared->done = true;
-        }).detach();
+        });
     } catch (const std::system_error &error) {
         m_shared->refused = QString::fromLocal8Bit(error.code().message());
         m_shared->done = true;
@@ -60,12 +59,15 @@ QString SearchRun::refused() const
 
 SearchRun::~SearchRun()
 {
-    m_shared->cancel = true;
+    cancel();
 }
 
 void SearchRun::cancel()
 {
     m_shared->cancel = true;
+    // A walk still waiting behind a hung one never begins: it is over now.
+    if (m_job && m_job->giveUp())
+        m_shared->done = true;
 }
 
 bool SearchRun::finished() const

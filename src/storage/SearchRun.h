@@ -2,6 +2,7 @@
 
 #include "storage/FileMask.h"
 #include "system/FileSystem.h"
+#include "system/HungWork.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +17,8 @@
 // thread; what it finds comes over in batches, taken whenever the
 // user-interface thread likes. The walk goes on to its end, or stops soon
 // after cancel(); a walk held up by a drive that stops answering outlives
-// its SearchRun harmlessly.
+// its SearchRun harmlessly, and holds any later walk of that mount behind
+// it rather than another thread.
 class SearchRun
 {
 public:
@@ -36,8 +38,8 @@ public:
         std::vector<Found> found;
     };
 
-    // Starts walking `root`, a folder ending in "/".
-    SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask);
+    // Starts walking `root`, a folder ending in "/", on the drive mounted at `mount`.
+    SearchRun(FileSystem &files, const QByteArray &root, const FileMask &mask, const QByteArray &mount);
     ~SearchRun();
     SearchRun(const SearchRun &) = delete;
     SearchRun &operator=(const SearchRun &) = delete;
@@ -57,4 +59,5 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<HungWork::Job> m_job;
 };

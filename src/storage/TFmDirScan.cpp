@@ -2,6 +2,7 @@
 
 #include "storage/DirectoryScan.h"
 #include "storage/SortGrid.h"
+#include "system/DriveSource.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
@@ -28,7 +29,8 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     // Read on a worker: the directory may lie on a drive that stops answering.
     const auto scan = std::make_shared<DirectoryScan>();
     FileSystem &files = m_platform.fileSystem();
-    const BusyWork::Result read = BusyWork::run([scan, &files, directory](const std::atomic<bool> &cancel) {
+    const QByteArray mount = m_platform.drives().mountPointOf(directory);
+    const BusyWork::Result read = BusyWork::run(mount, [scan, &files, directory](const std::atomic<bool> &cancel) {
         *scan = DirectoryScan::read(files, directory, &cancel);
     });
     if (!read.refused.isEmpty())

@@ -84,7 +84,7 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
     }
     Control.SearchBusy = true;
     setCommandsEnabled(false);
-    SearchRun run(m_platform.fileSystem(), root, fileMask);
+    SearchRun run(m_platform.fileSystem(), root, fileMask, m_platform.drives().mountPointOf(root));
     if (!run.refused().isEmpty()) {
         m_desktop.error(this, run.refused());
         Control.SearchBusy = false;

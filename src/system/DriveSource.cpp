@@ -32,6 +32,16 @@ char DriveSource::driveOfPath(const QList<Drive> &drives, const QByteArray &path
     return best;
 }
 
+QByteArray DriveSource::mountPointOf(const QByteArray &path)
+{
+    QByteArray best = "/";
+    for (const Drive &drive : drives()) {
+        if (inside(path, drive.mountPoint) && drive.mountPoint.size() > best.size())
+            best = drive.mountPoint;
+    }
+    return best;
+}
+
 char DriveSource::currentDrive()
 {
     return driveOfPath(drives(), m_current);

@@ -41,6 +41,9 @@ public:
     // directory and that of the drive holding it.
     void setCurrentDirectory(const QByteArray &path);
 
+    // The mount point of the drive holding `path`; "/" when none does.
+    QByteArray mountPointOf(const QByteArray &path);
+
     // The drive whose mount point holds `path` (the longest match); C when none does.
     static char driveOfPath(const QList<Drive> &drives, const QByteArray &path);
     // Whether `path` lies in the folder `folder` or is it.

@@ -1,6 +1,6 @@
 #include "BusyWork.h"
 
-#include "system/Threads.h"
+#include "system/HungWork.h"
 #include "ui/InputHold.h"
 
 #include <QApplication>
@@ -25,18 +25,19 @@ struct Shared
 
 } // namespace
 
-BusyWork::Result BusyWork::run(std::function<void(const std::atomic<bool> &cancel)> work)
+BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work)
 {
     const auto shared = std::make_shared<Shared>();
+    std::shared_ptr<HungWork::Job> job;
     try {
-        Threads::start([shared, work = std::move(work)] {
+        job = HungWork::start(key, [shared, work = std::move(work)] {
             work(shared->cancel);
             {
                 std::lock_guard guard(shared->mutex);
                 shared->done = true;
             }
             shared->finished.notify_all();
-        }).detach();
+        });
     } catch (const std::system_error &error) {
         return {false, QString::fromLocal8Bit(error.code().message())};
     }
@@ -70,5 +71,6 @@ BusyWork::Result BusyWork::run(std::function<void(const std::atomic<bool> &cance
     if (done())
         return {true, {}};
     shared->cancel = true;
+    job->giveUp();
     return {false, {}};
 }

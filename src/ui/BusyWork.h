@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -31,5 +32,8 @@ public:
         QString refused;
         explicit operator bool() const { return ended; }
     };
-    static Result run(std::function<void(const std::atomic<bool> &cancel)> work);
+    // `key` is the mount point the work reads: work given up on there and
+    // still running holds later work of that key behind it, on its thread
+    // (see HungWork), so a hung filesystem holds one thread.
+    static Result run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work);
 };

@@ -195,7 +195,8 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     // stops answering, and may hold a great many folders.
     const auto listing = std::make_shared<Listing>();
     FileSystem &files = m_files;
-    const BusyWork::Result read = BusyWork::run([listing, &files, path](const std::atomic<bool> &cancel) {
+    const QByteArray mount = m_drives.mountPointOf(path);
+    const BusyWork::Result read = BusyWork::run(mount, [listing, &files, path](const std::atomic<bool> &cancel) {
         listing->error = files.list(
             path,
             [&listing](const FileSystem::Entry &entry) {

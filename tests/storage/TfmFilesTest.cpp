@@ -1,6 +1,7 @@
 #include "storage/TfmFiles.h"
 
 #include "storage/RecycleBin.h"
+#include "system/HungWork.h"
 #include "system/Threads.h"
 
 #include "support/FakePlatform.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -217,6 +219,30 @@ TEST_F(FilesWindow, EscapeCancelsASearchOrASortAndNothingElse)
     EXPECT_EQ(column(*w.StringGrid1, 0), before);
     EXPECT_FALSE(w.CancelRequested());
     EXPECT_FALSE(w.SearchBusy());
+}
+
+TEST_F(FilesWindow, AHungDriveHoldsOneWalkHoweverOftenItIsSearched)
+{
+    TfmFiles &w = open();
+    platform.files.hang();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QTimer::singleShot(50, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+        search(QStringLiteral("*.sys"));
+        EXPECT_FALSE(w.SearchBusy());
+        // No thread is asked for after the first walk: any would be refused.
+        Threads::refuseNext(1);
+    }
+    Threads::refuseNext(0);
+    EXPECT_TRUE(desktop.errors.isEmpty());
+    EXPECT_EQ(HungWork::stuck(), 1);
+    EXPECT_EQ(HungWork::waiting(), 0);
+
+    // The drive answers: the stuck walk ends, and the next search runs.
+    platform.files.open();
+    for (int i = 0; i < 200 && HungWork::stuck() > 0; ++i)
+        QThread::msleep(10);
+    search(QStringLiteral("*.sys"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4);
 }
 
 TEST_F(FilesWindow, FontAndTheStoredHolders)

@@ -226,11 +226,12 @@ public:
             [&](const Stored &s) { return s.name == path.mid(slash + 1); });
     }
 
-    // Waits while the gate is closed; false when cancelled meanwhile.
+    // Waits while the gate is closed; false when cancelled meanwhile (a
+    // hung drive hears no cancel: its system call waits on).
     bool held(const std::atomic<bool> *cancel)
     {
         std::unique_lock lock(mutex);
-        while (closed && !(cancel && cancel->load()))
+        while (closed && (deaf || !(cancel && cancel->load())))
             opened.wait_for(lock, std::chrono::milliseconds(5));
         return !(cancel && cancel->load());
     }
@@ -240,11 +241,17 @@ public:
         std::lock_guard guard(mutex);
         closed = true;
     }
+    // Closes the gate to cancels as well.
+    void hang()
+    {
+        std::lock_guard guard(mutex);
+        closed = deaf = true;
+    }
     void open()
     {
         {
             std::lock_guard guard(mutex);
-            closed = false;
+            closed = deaf = false;
         }
         opened.notify_all();
     }
@@ -267,6 +274,7 @@ private:
     std::mutex mutex;
     std::condition_variable opened;
     bool closed = false;
+    bool deaf = false;
 };
 
 // A trash that takes files out of the fake file system, or refuses with a reason.

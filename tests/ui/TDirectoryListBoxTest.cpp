@@ -1,6 +1,8 @@
 #include "ui/TDirectoryListBox.h"
 
 #include "support/FakePlatform.h"
+#include "system/HungWork.h"
+#include "system/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,35 @@ TEST_F(Tree, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
     for (int i = 0; i < 200 && platform.files.finished == before; ++i)
         QThread::msleep(10);
     EXPECT_EQ(platform.files.finished, before + 1);
+}
+
+TEST_F(Tree, AHungDriveHoldsOneThreadHoweverOftenItIsGivenUp)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QSignalSpy failed(&tree, &TDirectoryListBox::failed);
+    platform.files.hang();
+    const int before = platform.files.listings;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QTimer::singleShot(50, &tree, [&tree] { QTest::keyClick(&tree, Qt::Key_Escape); });
+        EXPECT_FALSE(tree.setDirectory("/home/me/alpha"));
+        // No thread is asked for after the first: any would be refused.
+        Threads::refuseNext(1);
+    }
+    Threads::refuseNext(0);
+    ASSERT_EQ(failed.count(), 3);
+    for (const QList<QVariant> &message : failed)
+        EXPECT_TRUE(message[0].toString().endsWith(QStringLiteral("Input/output error"))) << qPrintable(message[0].toString());
+    // One read hangs; the later ones waited behind it and were dropped.
+    EXPECT_EQ(platform.files.listings, before + 1);
+    EXPECT_EQ(HungWork::stuck(), 1);
+    EXPECT_EQ(HungWork::waiting(), 0);
+
+    // Once the drive answers, the stuck read ends and the folder opens.
+    platform.files.open();
+    for (int i = 0; i < 200 && HungWork::stuck() > 0; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(HungWork::stuck(), 0);
+    EXPECT_TRUE(tree.setDirectory("/home/me/alpha"));
 }
 
 TEST_F(Tree, ItemsStandSixteenPixelsApart)
