@@ -4,6 +4,7 @@
 #include "system/FileSystem.h"
 #include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
+#include "ui/InputHold.h"
 #include "ui/ItemViewAccessible.h"
 
 #include <QApplication>
@@ -115,7 +116,8 @@ QString systemError(int code)
 // their names and their texts.
 struct TDirectoryListBox::Listing
 {
-    QList<QByteArray> names;
+    QList<QByteArray> names; // as read; gone once sorted
+    Names sorted;
     QStringList texts;
     int error = 0;
 
@@ -134,14 +136,16 @@ struct TDirectoryListBox::Listing
                 return true;
             return !naturalLess(keys[b], keys[a]) && names[a] < names[b];
         });
-        QList<QByteArray> sorted;
-        sorted.reserve(names.size());
         texts.reserve(names.size());
+        sorted.ends.reserve(order.size());
         for (const qsizetype i : order) {
-            sorted << names[i];
+            sorted.bytes += names[i];
+            sorted.ends.push_back(sorted.bytes.size());
             texts << DisplayText::plain(keys[i]);
         }
-        names = std::move(sorted);
+        // Freed here, not by the window: 200,000 names are as many blocks.
+        names.clear();
+        names.squeeze();
     }
 };
 
@@ -221,7 +225,7 @@ QByteArray TDirectoryListBox::pathAt(int row) const
     if (row < 0 || row >= count())
         return {};
     if (row > m_depth)
-        return (m_directory.endsWith('/') ? m_directory : m_directory + '/') + m_children[row - m_depth - 1];
+        return (m_directory.endsWith('/') ? m_directory : m_directory + '/') + m_children.at(row - m_depth - 1);
     QByteArray path = m_root;
     const QList<QByteArray> parts = m_directory.mid(m_root.size()).split('/');
     int level = 0;
@@ -248,11 +252,22 @@ void TDirectoryListBox::open(const QByteArray &path, char drive, const Listing &
             texts << shown(part);
     }
     m_depth = int(texts.size()) - 1;
-    m_children = listing.names;
+    m_children = listing.sorted;
     texts += listing.texts;
     clear();
-    insertItems(0, texts); // in one go: one insertion for the views, however many folders
+    // In slices, the window answering between them: 200,000 new items at
+    // once hold it for over 100 ms. Input waits meanwhile, so nothing acts
+    // on a list half filled.
+    const qsizetype slice = 50'000;
+    insertItems(0, texts.mid(0, slice));
     setCurrentRow(m_depth);
+    if (texts.size() > slice) {
+        const InputHold hold([] {});
+        for (qsizetype from = slice; from < texts.size(); from += slice) {
+            QCoreApplication::processEvents();
+            insertItems(int(from), texts.mid(from, slice));
+        }
+    }
     emit changed();
 }
 

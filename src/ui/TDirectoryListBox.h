@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QListWidget>
 
+#include <vector>
+
 class DriveSource;
 class FileSystem;
 
@@ -43,6 +45,18 @@ protected:
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
+    // Names one after the other in one block: a folder of 200,000 folders
+    // is two allocations, made and freed in no time.
+    struct Names
+    {
+        QByteArray bytes;
+        std::vector<qsizetype> ends;
+        QByteArray at(qsizetype i) const
+        {
+            const qsizetype begin = i == 0 ? 0 : ends[std::size_t(i - 1)];
+            return bytes.mid(begin, ends[std::size_t(i)] - begin);
+        }
+    };
     struct Listing;
     void open(const QByteArray &path, char drive, const Listing &listing);
     QByteArray mountPointOf(char drive);
@@ -53,7 +67,7 @@ private:
     FileSystem &m_files;
     QByteArray m_directory;
     QByteArray m_root;               // the mount point of the drive shown
-    QList<QByteArray> m_children;    // the sub-folders listed, after the path
+    Names m_children;                // the sub-folders listed, after the path
     int m_depth = 0;                 // rows 0 to m_depth are the path down to m_directory
     char m_drive = 0;
 };

@@ -157,6 +157,23 @@ TEST_F(Tree, AHungDriveHoldsOneThreadHoweverOftenItIsGivenUp)
     EXPECT_TRUE(tree.setDirectory("/home/me/alpha"));
 }
 
+TEST_F(Tree, AFolderOfManyFoldersIsListedWholeAndInOrder)
+{
+    // Past the slices the list is filled in, by one on each side.
+    constexpr int Many = 100'001;
+    for (int i = Many - 1; i >= 0; --i)
+        platform.files.addDirectory("/big", QByteArray("d") + QByteArray::number(i).rightJustified(6, '0'));
+    platform.files.addDirectory("/", "big");
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    ASSERT_TRUE(tree.setDirectory("/big"));
+    ASSERT_EQ(tree.count(), 2 + Many);
+    EXPECT_EQ(tree.currentRow(), 1);
+    for (const int i : {0, 49'999, 50'000, 50'001, 99'999, 100'000})
+        EXPECT_EQ(tree.item(2 + i)->text(), QString("d%1").arg(i, 6, 10, QChar('0')));
+    emit tree.itemActivated(tree.item(2 + Many - 1));
+    EXPECT_EQ(tree.Directory(), QByteArray("/big/d100000"));
+}
+
 TEST_F(Tree, ItemsStandSixteenPixelsApart)
 {
     TDirectoryListBox tree(platform.driveSource, platform.files);
