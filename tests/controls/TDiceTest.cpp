@@ -126,8 +126,9 @@ TEST(TDice, PipsAndCornersAreTheirOwnMirrorImages)
             const QImage acrossVertical = image.mirrored(true, false);
             const QImage upsideDown = image.mirrored(true, true);
             EXPECT_EQ(upsideDown, image) << "size " << size << ", face " << value;
-            if (value != 2 && value != 3)
+            if (value != 2 && value != 3) {
                 EXPECT_EQ(acrossVertical, image) << "size " << size << ", face " << value;
+            }
         }
     }
 }
