@@ -10,7 +10,7 @@ packages=(
     xvfb xauth x11-utils imagemagick openbox wmctrl
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
-    dbus at-spi2-core
+    dbus at-spi2-core man-db
 )
 
 missing=()

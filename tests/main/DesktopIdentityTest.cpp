@@ -1,0 +1,91 @@
+#include "support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray property(xcb_connection_t *x, xcb_window_t window, xcb_atom_t atom)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, atom, XCB_ATOM_ANY, 0, 1024), nullptr), &std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+// The class part of WM_CLASS ("instance\0class\0") of the program's main
+// window, once it is mapped; empty if none shows in time.
+QByteArray windowClass(const QByteArray &display)
+{
+    xcb_connection_t *x = xcb_connect(display.constData(), nullptr);
+    QByteArray found;
+    for (int attempt = 0; attempt < 100 && found.isEmpty() && !xcb_connection_has_error(x); ++attempt) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
+        const xcb_window_t *children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (!property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97"))
+                continue;
+            const QList<QByteArray> parts = property(x, children[i], XCB_ATOM_WM_CLASS).split('\0');
+            if (parts.size() >= 2)
+                found = parts[1];
+        }
+        if (found.isEmpty())
+            QThread::msleep(100);
+    }
+    xcb_disconnect(x);
+    return found;
+}
+
+QByteArray desktopEntryKey(const QByteArray &key)
+{
+    QFile entry(QStringLiteral(ORVO_SOURCE_DIR "/resources/" ORVO_APP_ID ".desktop"));
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+// Docks and task bars tie a window to its desktop entry by the window's
+// class on X11: the entry must name it.
+TEST(DesktopIdentity, TheDesktopEntryNamesTheWindowsClass)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(server.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ORVO_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QByteArray windowsClass = windowClass(server.display());
+    program.terminate(); // saves and quits
+    EXPECT_TRUE(program.waitForFinished(10'000));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    EXPECT_EQ(windowsClass, "orvo97");
+    EXPECT_EQ(desktopEntryKey("StartupWMClass"), windowsClass);
+    // The entry's own name is the application's desktop file name too,
+    // which Wayland takes as the app id.
+    EXPECT_EQ(desktopEntryKey("Icon"), ORVO_APP_ID);
+}
