@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the headless run need,
-# and configures the build tree. Safe to run again: it installs only what is missing.
+# and configures the build tree. Safe to run again: it installs only what is
+# missing. ORVO_MORE_PACKAGES names more to install (the packaging tools).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
     appstream desktop-file-utils trash-cli
     dbus at-spi2-core man-db
 )
+
+read -r -a more <<<"${ORVO_MORE_PACKAGES:-}"
+packages+=("${more[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
