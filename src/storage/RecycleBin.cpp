@@ -23,14 +23,13 @@ QString RecycleBin::question(const QByteArray &path)
     return QStringLiteral("Do you want to send \"%1\" to the trash?").arg(DisplayText::plain(QFile::decodeName(path)));
 }
 
-bool RecycleBin::fileExists(const QByteArray &path)
+bool RecycleBin::fileExists(const QByteArray &path, const QByteArray &mount)
 {
     const auto exists = std::make_shared<std::atomic<bool>>(false);
     FileSystem &files = m_platform.fileSystem();
     // A drive that stops answering: as if there were no file.
     const BusyWork::Result looked =
-        BusyWork::run(m_platform.drives().mountPointOf(path),
-                      [exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); });
+        BusyWork::run(mount, [exists, &files, path](const std::atomic<bool> &) { *exists = files.fileExists(path); });
     if (!looked.refused.isEmpty())
         m_refused = looked.refused;
     return looked && *exists;
@@ -38,7 +37,8 @@ bool RecycleBin::fileExists(const QByteArray &path)
 
 bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const FileSystem::Identity &listed)
 {
-    if (!fileExists(path))
+    const QByteArray mount = m_platform.drives().mountPointOf(path);
+    if (!fileExists(path, mount))
         return false;
     if (!m_desktop.ask(parent, question(path)))
         return false;
@@ -50,7 +50,7 @@ bool RecycleBin::SendToRecycleBin(QWidget *parent, const QByteArray &path, const
     const auto outcome = std::make_shared<Outcome>();
     Trash &trash = m_platform.trash();
     const BusyWork::Result ended =
-        BusyWork::run(m_platform.drives().mountPointOf(path), [outcome, &trash, path, listed](const std::atomic<bool> &) {
+        BusyWork::run(mount, [outcome, &trash, path, listed](const std::atomic<bool> &) {
             outcome->moved = trash.moveToTrash(path, listed, &outcome->why);
         });
     if (!ended.refused.isEmpty())
@@ -69,7 +69,7 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
     m_busy = true;
     grid.setEnabled(false);
     m_refused.clear();
-    if (!path.isEmpty() && fileExists(path)) {
+    if (!path.isEmpty() && fileExists(path, m_platform.drives().mountPointOf(path))) {
         QFont font = panel.font();
         font.setPointSize(10);
         panel.setFont(font);

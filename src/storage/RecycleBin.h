@@ -32,7 +32,8 @@ public:
     void click(TStringGrid &grid, BevelPanel &panel, int row, const QByteArray &path,
                const FileSystem::Identity &listed = {});
 
-    bool fileExists(const QByteArray &path);
+    // Asked on a worker: the drive mounted at `mount` may stop answering.
+    bool fileExists(const QByteArray &path, const QByteArray &mount);
 
     static QString question(const QByteArray &path);
 

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 struct SearchRun::Shared
 {

@@ -19,27 +19,32 @@ bool DriveSource::inside(const QByteArray &path, const QByteArray &folder)
         || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
-char DriveSource::driveOfPath(const QList<Drive> &drives, const QByteArray &path)
+namespace {
+
+// The drive whose mount point holds `path`: the longest match, or none.
+const Drive *holding(const QList<Drive> &drives, const QByteArray &path)
 {
-    char best = 'C';
-    qsizetype bestLength = -1;
+    const Drive *best = nullptr;
     for (const Drive &drive : drives) {
-        if (inside(path, drive.mountPoint) && drive.mountPoint.size() > bestLength) {
-            best = drive.letter;
-            bestLength = drive.mountPoint.size();
-        }
+        if (DriveSource::inside(path, drive.mountPoint) && (!best || drive.mountPoint.size() > best->mountPoint.size()))
+            best = &drive;
     }
     return best;
 }
 
+} // namespace
+
+char DriveSource::driveOfPath(const QList<Drive> &drives, const QByteArray &path)
+{
+    const Drive *drive = holding(drives, path);
+    return drive ? drive->letter : 'C';
+}
+
 QByteArray DriveSource::mountPointOf(const QByteArray &path)
 {
-    QByteArray best = "/";
-    for (const Drive &drive : drives()) {
-        if (inside(path, drive.mountPoint) && drive.mountPoint.size() > best.size())
-            best = drive.mountPoint;
-    }
-    return best;
+    const QList<Drive> table = drives();
+    const Drive *drive = holding(table, path);
+    return drive ? drive->mountPoint : QByteArray("/");
 }
 
 char DriveSource::currentDrive()

@@ -216,7 +216,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
         emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));
         return false;
     }
-    open(path, DriveSource::driveOfPath(m_drives.drives(), path), *listing);
+    open(path, DriveSource::driveOfPath(m_drives.drives(), path), std::move(*listing));
     return true;
 }
 
@@ -239,7 +239,7 @@ QByteArray TDirectoryListBox::pathAt(int row) const
     return path;
 }
 
-void TDirectoryListBox::open(const QByteArray &path, char drive, const Listing &listing)
+void TDirectoryListBox::open(const QByteArray &path, char drive, Listing &&listing)
 {
     m_directory = path;
     m_drive = drive;
@@ -252,7 +252,7 @@ void TDirectoryListBox::open(const QByteArray &path, char drive, const Listing &
             texts << shown(part);
     }
     m_depth = int(texts.size()) - 1;
-    m_children = listing.sorted;
+    m_children = std::move(listing.sorted);
     texts += listing.texts;
     clear();
     // In slices, the window answering between them: 200,000 new items at

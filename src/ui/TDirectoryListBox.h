@@ -58,7 +58,7 @@ private:
         }
     };
     struct Listing;
-    void open(const QByteArray &path, char drive, const Listing &listing);
+    void open(const QByteArray &path, char drive, Listing &&listing);
     QByteArray mountPointOf(char drive);
     // The folder an item stands for.
     QByteArray pathAt(int row) const;
