@@ -159,6 +159,11 @@ void TfmOrvo::connectHandlers()
     connect(SettoDefault1, &QAction::triggered, this, &TfmOrvo::SettoDefault1Click);
     connect(Help1, &QAction::triggered, this, &TfmOrvo::Help1Click);
     connect(ResetSettings1, &QAction::triggered, this, &TfmOrvo::ResetSettings1Click);
+    // A logout asks first: the settings are saved then, as a close saves them.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        if (!m_closed)
+            SaveSettings();
+    });
 }
 
 void TfmOrvo::setOuterSize(QSize outer)
@@ -290,6 +295,8 @@ void TfmOrvo::quitRequested()
     // the desktop waits, and a termination request must not.
     m_closed = true;
     FormClose();
+    if (m_fmFiles)
+        m_fmFiles->stop();
     hide();
     // Every running event loop ends, an open message box's too.
     QCoreApplication::exit(0);

@@ -42,6 +42,8 @@ void TfmOrvo::showModalInstead(QWidget *window)
         return; // asked to end while the window was being made
     hide();
     m_desktop.showModal(window);
+    if (m_closed)
+        return;
     show();
     raise();
     activateWindow();

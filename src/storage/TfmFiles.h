@@ -80,6 +80,9 @@ public:
     void ZADescending1Click();
     void Font1Click();
     void Timer1Timer();
+    // The program is ending: a search or sort that runs stops at once, and
+    // no box follows.
+    void stop();
 
 signals:
     // After the font command, confirmed or not: the main window keeps the
@@ -104,4 +107,5 @@ private:
     Platform &m_platform;
     RecycleBin m_recycleBin;
     FontChoice m_fontDialogFont;
+    bool m_stopped = false;
 };

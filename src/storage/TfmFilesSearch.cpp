@@ -62,6 +62,10 @@ void TfmFiles::Button1Click()
     StringGrid1->setRowCount(0);
     Panel1->setText(QStringLiteral("Scanning for files. "));
     SearchFiles(DirectoryListBox1->Directory(), Edit1->text());
+    if (m_stopped) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
     Panel1->setText(QStringLiteral("File list built sorting by size descending"));
     sortNow(SortKeys::BySize, true);
     StringGrid1->repaintNow();
@@ -142,6 +146,10 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
             loop.exec();
         takeFound();
     }
+    if (m_stopped) {
+        Control.SearchBusy = false;
+        return;
+    }
     if (outOfMemory || run.outOfMemory()) {
         m_desktop.message(this, tr("Memory ran out: the search stopped, and lists the files found so far"));
         Control.CancelRequested = false;
@@ -172,9 +180,15 @@ void TfmFiles::sortNow(quint8 key, bool descending)
         Control.poll = nullptr;
         Control.message = nullptr;
     }
-    if (!cancelled.isEmpty())
+    if (!cancelled.isEmpty() && !m_stopped)
         m_desktop.message(this, cancelled);
     setCommandsEnabled(true);
+}
+
+void TfmFiles::stop()
+{
+    m_stopped = true;
+    Control.CancelRequested = true;
 }
 
 quint8 TfmFiles::checkedKey() const

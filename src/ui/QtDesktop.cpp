@@ -7,9 +7,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+#include <functional>
 
 QSize QtDesktop::screenSize() const
 {
@@ -37,6 +38,30 @@ int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
         box.setEscapeButton(escapeButton);
     return box.exec();
 }
+
+// Calls `hidden` when the window is hidden by the program or goes away; a
+// minimised window is still open.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget *window, std::function<void()> hidden)
+        : m_hidden(std::move(hidden))
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { m_hidden(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_hidden();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
 
 } // namespace
 
@@ -101,14 +126,15 @@ void QtDesktop::showHelp(QWidget *owner, const QString &file, int topic)
 
 void QtDesktop::showModal(QWidget *window)
 {
-    // A window, not a dialog: run a local loop until it is hidden, with the
-    // rest of the program blocked for input meanwhile.
-    QPointer<QWidget> guard(window);
+    // A window, not a dialog: a local loop runs until it is hidden, with the
+    // rest of the program blocked for input meanwhile. The loop is a real
+    // one, so a request to end the program ends it too.
     window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    const HideWatch watch(window, [&loop] { loop.quit(); });
     window->show();
     window->raise();
     window->activateWindow();
-    QEventLoop loop;
-    while (guard && guard->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (window->isVisible())
+        loop.exec();
 }

@@ -3,9 +3,11 @@
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "system/linux/QuitSignals.h"
+#include "ui/QtDesktop.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -50,3 +52,51 @@ TEST(TfmOrvoQuit, ATerminationRequestDuringStartUpEndsTheProgramOnce)
     fmOrvo.close();
     EXPECT_EQ(platform.settings.writes, 1);
 }
+
+// A logout while a storage window is up, through the real modal loop: the
+// program saves once and ends at once, the open window with it.
+class TfmOrvoQuitFromWindow : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(TfmOrvoQuitFromWindow, ATerminationRequestEndsTheProgram)
+{
+    FakePlatform platform;
+    QtDesktop desktop;
+    TfmOrvo fmOrvo(platform, desktop);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
+    const QString command = QString::fromLatin1(GetParam());
+    QWidget *opened = nullptr;
+    QTimer::singleShot(0, &fmOrvo, [&] {
+        fmOrvo.findChild<QAction *>(command)->trigger(); // returns when the window closes
+    });
+    QTimer raise; // once the window is up
+    QObject::connect(&raise, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        opened = modal;
+        raise.stop();
+        std::raise(SIGTERM);
+    });
+    raise.start(20);
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    hung.start(5000);
+    QObject::connect(&hung, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->hide(); // as the user would have to
+    });
+
+    fmOrvo.show();
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on running with the window open";
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(platform.settings.writes, 1);
+    EXPECT_TRUE(fmOrvo.closed());
+    EXPECT_FALSE(fmOrvo.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStorageWindow, TfmOrvoQuitFromWindow,
+                         testing::Values("DirectorySearch1", "FileSearch1", "AllDisks1"));
