@@ -10,6 +10,7 @@
 #include "ui/TStringGrid.h"
 
 #include <QActionGroup>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -149,7 +150,10 @@ void TFmDir::resizeEvent(QResizeEvent *event)
 void TFmDir::showEvent(QShowEvent *event)
 {
     DesignWindow::showEvent(event);
-    // Each opening activates the window, once it is up.
+    // Each opening activates the window, once it is up. A restore from the
+    // task bar is no opening: the folder shown stays as it is.
+    if (event->spontaneous())
+        return;
     QMetaObject::invokeMethod(this, &TFmDir::FormActivate, Qt::QueuedConnection);
 }
 

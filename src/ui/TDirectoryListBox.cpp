@@ -241,6 +241,7 @@ QByteArray TDirectoryListBox::pathAt(int row) const
 
 void TDirectoryListBox::open(const QByteArray &path, char drive, Listing &&listing)
 {
+    const quint64 opening = ++m_openings;
     m_directory = path;
     m_drive = drive;
     m_drives.setCurrentDirectory(path);
@@ -265,6 +266,10 @@ void TDirectoryListBox::open(const QByteArray &path, char drive, Listing &&listi
         const InputHold hold([] {});
         for (qsizetype from = slice; from < texts.size(); from += slice) {
             QCoreApplication::processEvents();
+            // An opening started meanwhile (from the desktop, a timer) has
+            // replaced this one: its list alone stands.
+            if (opening != m_openings)
+                return;
             insertItems(int(from), texts.mid(from, slice));
         }
     }

@@ -70,4 +70,5 @@ private:
     Names m_children;                // the sub-folders listed, after the path
     int m_depth = 0;                 // rows 0 to m_depth are the path down to m_directory
     char m_drive = 0;
+    quint64 m_openings = 0;          // counts openings, so a later one is seen
 };

@@ -238,6 +238,30 @@ TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
     EXPECT_EQ(desktop.errors, QStringList{QStringLiteral("Input/output error: drive E: is not ready")});
 }
 
+TEST_F(DirWindow, ARestoreFromTheTaskBarRereadsNothing)
+{
+    // Each opening scans; a window minimised and restored was never closed.
+    TFmDir &w = open();
+    w.show();
+    QCoreApplication::processEvents(); // the opening's activation
+    ASSERT_EQ(w.LastScannedDir, QByteArray("/data"));
+    w.DriveComboBox1->setDrive(u'd');
+    ASSERT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
+    const int listings = platform.files.listings;
+    w.showMinimized();
+    w.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.files.listings, listings);
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
+    EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
+    EXPECT_EQ(w.DriveComboBox1->drive(), u'd');
+
+    w.hide(); // closed and opened again: a new scan
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(platform.files.listings, listings);
+}
+
 TEST_F(DirWindow, ResizingFitsTheListsAndThePanel)
 {
     TFmDir &w = open();

@@ -190,3 +190,27 @@ TEST_F(Tree, ItemsStandSixteenPixelsApart)
     tree.doItemsLayout();
     EXPECT_GT(tree.visualItemRect(tree.item(1)).top() - tree.visualItemRect(tree.item(0)).top(), 30);
 }
+
+TEST_F(Tree, AnOpeningStartedWhileOneIsFillingReplacesIt)
+{
+    // The desktop reaches the window between slices; an opening that starts
+    // then must not mix its rows with the first one's.
+    constexpr int Many = 120'000;
+    for (int i = 0; i < Many; ++i)
+        platform.files.addDirectory("/big", QByteArray("d") + QByteArray::number(i).rightJustified(6, '0'));
+    platform.files.addDirectory("/", "big");
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    int started = 0;
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, &tree, [&] {
+        if (tree.count() >= 50'000 && started++ == 0)
+            QTimer::singleShot(0, &tree, [&] { tree.setDrive(u'd'); }); // between two slices
+    });
+    tree.setDirectory("/big");
+    ASSERT_GE(started, 1);
+    EXPECT_EQ(tree.Directory(), QByteArray("/mnt/data"));
+    EXPECT_EQ(tree.Drive(), 'D');
+    ASSERT_EQ(tree.count(), 2);
+    EXPECT_EQ(items(tree), (QStringList{"/mnt/data", "photos"}));
+    emit tree.itemActivated(tree.item(tree.count() - 1));
+    EXPECT_EQ(tree.Directory(), QByteArray("/mnt/data/photos"));
+}
