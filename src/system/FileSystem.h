@@ -14,14 +14,17 @@ class FileSystem
 public:
     enum class Type : std::uint8_t { File, Directory, Link, Other };
 
-    // Which file a listed name stood for: its device and inode, and the
-    // inode of the folder it was read in (on the same device). A move to the
-    // trash checks it, so that what moves is what was listed. 0: unknown.
+    // Which file a listed name stood for: its device and inode, its type and
+    // birth (or change) time, since an inode freed is soon given to a new
+    // file, and the inode of the folder it was read in (on the same device).
+    // A move to the trash checks it, so that what moves is what was listed.
+    // 0: unknown.
     struct Identity
     {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::uint64_t folder = 0;
+        std::uint64_t stamp = 0;
         bool known() const { return inode != 0 && folder != 0; }
         bool operator==(const Identity &) const = default;
     };

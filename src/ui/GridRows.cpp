@@ -203,6 +203,7 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
     m_names.append(name.constData(), r.nameLength);
     r.size = size;
     r.inode = 0;
+    r.stamp = 0;
     r.deleted = false;
     r.kinds = 0;
     setKind(r, 0, Derived);
@@ -229,6 +230,7 @@ void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t
     m_names.append(name, r.nameLength);
     r.size = size;
     r.inode = identity.inode;
+    r.stamp = identity.stamp;
     r.number = number;
     r.deleted = false;
     r.kinds = 0;
@@ -277,7 +279,7 @@ FileSystem::Identity GridRows::identity(int row) const
         return {};
     const Row &r = m_rows[std::size_t(row)];
     const FolderFacts &facts = factsOf(r.folder);
-    return {facts.device, r.inode, facts.inode};
+    return {facts.device, r.inode, facts.inode, r.stamp};
 }
 
 bool GridRows::hasSize(int row) const
@@ -301,6 +303,7 @@ void GridRows::swapFirstColumns(int a, int b)
     const std::uint8_t kindsA = ra.kinds, kindsB = rb.kinds;
     std::swap(ra.size, rb.size);
     std::swap(ra.inode, rb.inode);
+    std::swap(ra.stamp, rb.stamp);
     std::swap(ra.name, rb.name);
     std::swap(ra.folder, rb.folder);
     std::swap(ra.nameLength, rb.nameLength);
@@ -331,6 +334,7 @@ void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
         const Row &s = before[q];
         r.size = s.size;
         r.inode = s.inode;
+        r.stamp = s.stamp;
         r.name = s.name;
         r.folder = s.folder;
         r.nameLength = s.nameLength;

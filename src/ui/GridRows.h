@@ -83,6 +83,7 @@ private:
     {
         std::int64_t size = 0;
         std::uint64_t inode = 0;
+        std::uint64_t stamp = 0;
         std::uint32_t name = 0;          // offset in m_names
         std::uint32_t folder = NoFolder;
         std::int32_t number = 0;

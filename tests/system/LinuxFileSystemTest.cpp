@@ -201,6 +201,33 @@ TEST(LinuxFileSystemWalk, MasksAndAFolderInTheMask)
     EXPECT_EQ(found, (QStringList{QString::fromLatin1(root + "/a.log 1"), QString::fromLatin1(root + "/x/b.log 2")}));
 }
 
+TEST(LinuxFileSystemWalk, ALinkInTheMasksFolderIsNeverFollowed)
+{
+    // root/link leads out of the tree, root/mid back into it; whatever the
+    // mask says, files are found only where real folders lead.
+    QTemporaryDir tmp;
+    const QByteArray top = QFile::encodeName(tmp.path());
+    const QByteArray root = top + "/root";
+    for (const char *folder : {"/root", "/root/real", "/root/real/deep", "/outside", "/outside/deep"})
+        ASSERT_EQ(::mkdir((top + folder).constData(), 0755), 0);
+    make(top + "/outside/secret.txt", 1);
+    make(top + "/outside/other.log", 2);
+    make(top + "/outside/deep/far.txt", 3);
+    make(root + "/real/deep/near.txt", 4);
+    ASSERT_EQ(::symlink("../outside", (root + "/link").constData()), 0);
+    ASSERT_EQ(::symlink("../../outside", (root + "/real/link").constData()), 0);
+    ASSERT_EQ(::symlink("real", (root + "/mid").constData()), 0);
+    LinuxFileSystem fs;
+    for (const char *mask : {"link/", "real/link/", "link/deep/", "real/../link/", "./link/", "link//", "mid/deep/",
+                             "mid/", "real/link/deep/"}) {
+        EXPECT_EQ(walked(fs, root + '/', mask), QStringList{}) << mask;
+    }
+    // Real folders are still found, at any depth and however they are written.
+    const QStringList near{QString::fromLatin1(root + "/near.txt 4")};
+    EXPECT_EQ(walked(fs, root + '/', "real/deep/"), near);
+    EXPECT_EQ(walked(fs, root + '/', "./real//deep/"), near);
+}
+
 TEST(LinuxFileSystemWalk, AnotherFilesystemIsNotEntered)
 {
     QTemporaryDir tmp;

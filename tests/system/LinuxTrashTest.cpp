@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <iostream>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -395,6 +398,52 @@ TEST_F(HomeTrash, TheFileListedOrNone)
 
     // The file as listed moves.
     ASSERT_EQ(::rename((source + "/kept.txt").constData(), victim.constData()), 0);
+    EXPECT_TRUE(mover.moveToTrash(victim, chosen, &why)) << why.toStdString();
+    EXPECT_EQ(bytesOf(trash + "/files/victim.txt"), QByteArray("chosen"));
+}
+
+TEST_F(HomeTrash, AFileMadeLaterOnTheFreedInodeStays)
+{
+    // Deleted while the box was up, and another file made in its place: the
+    // filesystem often gives it the freed inode, so device and inode alone
+    // would take it for the file listed.
+    const QByteArray victim = source + "/victim.txt";
+    const std::function<void()> replacements[] = {
+        [&] { make(victim, "impostor"); },
+        [&] { ASSERT_EQ(::mkfifo(victim.constData(), 0644), 0); },
+        [&] { ASSERT_EQ(::symlink("/etc/passwd", victim.constData()), 0); },
+    };
+    int reused = 0;
+    for (const auto &replace : replacements) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            make(victim, "chosen");
+            const FileSystem::Identity chosen = listed(source, "victim.txt");
+            ASSERT_NE(chosen.stamp, 0u);
+            ASSERT_EQ(::unlink(victim.constData()), 0);
+            replace();
+            const bool sameInode = identity(victim).inode == chosen.inode;
+            if (sameInode) {
+                ++reused;
+                EXPECT_FALSE(mover.moveToTrash(victim, chosen, &why));
+                EXPECT_TRUE(why.contains(QStringLiteral("changed since it was listed"))) << why.toStdString();
+                EXPECT_TRUE(exists(victim));
+            }
+            ASSERT_EQ(::unlink(victim.constData()), 0);
+            if (sameInode)
+                break;
+        }
+    }
+    EXPECT_FALSE(exists(trash + "/files/victim.txt"));
+    if (reused == 0)
+        std::cerr << "no inode was reused here; the stamp is checked below alone\n";
+
+    // The same inode with another birth: refused; the file as listed: moved.
+    make(victim, "chosen");
+    FileSystem::Identity chosen = listed(source, "victim.txt");
+    FileSystem::Identity older = chosen;
+    older.stamp ^= 1u << 8;
+    EXPECT_FALSE(mover.moveToTrash(victim, older, &why));
+    EXPECT_TRUE(exists(victim));
     EXPECT_TRUE(mover.moveToTrash(victim, chosen, &why)) << why.toStdString();
     EXPECT_EQ(bytesOf(trash + "/files/victim.txt"), QByteArray("chosen"));
 }

@@ -2,6 +2,7 @@
 
 #include "system/Threads.h"
 #include "system/linux/Dirents.h"
+#include "system/linux/FileStat.h"
 #include "system/linux/TreeWalk.h"
 
 #include <dirent.h>
@@ -46,7 +47,7 @@ struct Read
     std::uint32_t name = 0; // offset in the names, which end in NUL
     std::uint32_t length = 0;
     std::int64_t size = 0;
-    std::uint64_t device = 0, inode = 0;
+    std::uint64_t device = 0, inode = 0, stamp = 0;
     unsigned char d_type = DT_UNKNOWN;
     FileSystem::Type type = FileSystem::Type::Directory;
     bool gone = false;
@@ -59,7 +60,7 @@ int readNames(int dir, std::vector<Read> &entries, std::vector<char> &names, con
     return readEntries(
         dir, buffer.get(), BufferSize,
         [&](const char *name, std::size_t length, unsigned char type) {
-            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, 0, 0, type,
+            entries.push_back(Read{std::uint32_t(names.size()), std::uint32_t(length), 0, 0, 0, 0, type,
                                    FileSystem::Type::Directory, false});
             names.insert(names.end(), name, name + length + 1);
         },
@@ -77,16 +78,17 @@ void lookAt(int dir, std::vector<Read> &entries, const std::vector<char> &names,
             continue;
         if (cancel && (i & 1023) == 0 && cancel->load(std::memory_order_relaxed))
             return;
-        struct stat info {};
-        if (::fstatat(dir, names.data() + entry.name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            entry.gone = errno == ENOENT; // removed since the directory was read
+        FileStat info;
+        if (const int error = info.read(dir, names.data() + entry.name); error != 0) {
+            entry.gone = error == ENOENT; // removed since the directory was read
             entry.type = entry.d_type == DT_REG ? FileSystem::Type::File : FileSystem::Type::Other;
             continue;
         }
-        entry.type = typeOf(info.st_mode);
-        entry.size = entry.type == FileSystem::Type::Directory ? 0 : std::int64_t(info.st_size);
-        entry.device = info.st_dev;
-        entry.inode = info.st_ino;
+        entry.type = info.type;
+        entry.size = entry.type == FileSystem::Type::Directory ? 0 : info.size;
+        entry.device = info.device;
+        entry.inode = info.inode;
+        entry.stamp = info.stamp;
     }
 }
 
@@ -128,7 +130,7 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
     for (const Read &entry : entries) {
         if (!entry.gone)
             visit(Entry{names.data() + entry.name, entry.length, entry.size, entry.type,
-                        {entry.device, entry.inode, folder}});
+                        {entry.device, entry.inode, folder, entry.stamp}});
     }
     return error;
 }

@@ -1,5 +1,6 @@
 #include "LinuxTrash.h"
 
+#include "system/linux/FileStat.h"
 #include "system/linux/SafeFile.h"
 #include "system/linux/TrashRecord.h"
 
@@ -221,7 +222,9 @@ bool LinuxTrash::moveToTrash(const QByteArray &path, const FileSystem::Identity 
             *why = QStringLiteral("the folder %1 changed since it was listed").arg(shown(folderPath));
             return false;
         }
-        if (file.st_dev != listed.device || file.st_ino != listed.inode) {
+        FileStat now;
+        if (file.st_dev != listed.device || file.st_ino != listed.inode
+            || (listed.stamp != 0 && (now.read(parent.get(), name.constData()) != 0 || now.stamp != listed.stamp))) {
             *why = QStringLiteral("%1 changed since it was listed").arg(shown(path));
             return false;
         }

@@ -1,6 +1,7 @@
 #include "TreeWalk.h"
 
 #include "system/linux/Dirents.h"
+#include "system/linux/FileStat.h"
 #include "system/Threads.h"
 #include "system/linux/MountTable.h"
 
@@ -37,6 +38,28 @@ int readNames(int fd, std::vector<char> &buffer, QByteArray &names, std::vector<
     });
 }
 
+// Opens the folder `relative` names below `fd` a step at a time, never
+// through a link: the kernel follows a link in the middle of a path, or one
+// named with a trailing "/", whatever O_NOFOLLOW says. Returns `fd` itself
+// for an empty path, -1 when a step is no real folder.
+int openBelow(int fd, const QByteArray &relative)
+{
+    int at = fd;
+    for (const QByteArray &step : relative.split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        const int next = step == ".." ? -1
+                                      : ::openat(at, step.constData(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (at != fd)
+            ::close(at);
+        if (next < 0)
+            return -1;
+        at = next;
+    }
+    return at;
+}
+
 } // namespace
 
 // A folder of the walk, read by a helper and handed over by the walker.
@@ -52,7 +75,7 @@ struct TreeWalk::Folder
         std::uint32_t length;
         std::int64_t size;
         FileSystem::Type type;
-        std::uint64_t device, inode;
+        std::uint64_t device, inode, stamp;
     };
     std::vector<Match> matches;
     std::uint64_t matchFolder = 0; // the inode of the folder the matches were read in
@@ -102,15 +125,16 @@ void TreeWalk::read(Folder &folder)
     std::vector<std::pair<std::uint32_t, unsigned char>> matchEntries;
     if (!m_walk.maskFolder.isEmpty()) {
         // Never through a link: the matches stay inside the tree.
-        matchFd = ::openat(fd, m_walk.maskFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        if (matchFd >= 0)
+        matchFd = openBelow(fd, m_walk.maskFolder);
+        if (matchFd >= 0 && matchFd != fd)
             readNames(matchFd, buffer, matchNames, matchEntries);
     }
+    const bool below = matchFd != fd;
     struct stat matchInfo {};
     if (matchFd >= 0 && ::fstat(matchFd, &matchInfo) == 0)
         folder.matchFolder = matchInfo.st_ino;
-    const QByteArray &candidates = m_walk.maskFolder.isEmpty() ? names : matchNames;
-    const auto &candidateEntries = m_walk.maskFolder.isEmpty() ? entries : matchEntries;
+    const QByteArray &candidates = below ? matchNames : names;
+    const auto &candidateEntries = below ? matchEntries : entries;
     unsigned seen = 0;
     for (const auto &[offset, type] : candidateEntries) {
         if ((++seen & 255) == 0 && cancelled())
@@ -119,11 +143,11 @@ void TreeWalk::read(Folder &folder)
         const std::size_t length = std::strlen(name);
         if (type == DT_DIR || !m_walk.match(name, length))
             continue;
-        struct stat info {};
-        if (::fstatat(matchFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
+        FileStat info;
+        if (info.read(matchFd, name) != 0 || info.type == FileSystem::Type::Directory)
             continue; // gone meanwhile, or a folder after all
-        folder.matches.push_back({std::uint32_t(folder.names.size()), std::uint32_t(length), std::int64_t(info.st_size),
-                                  typeOf(info.st_mode), info.st_dev, info.st_ino});
+        folder.matches.push_back({std::uint32_t(folder.names.size()), std::uint32_t(length), info.size, info.type,
+                                  info.device, info.inode, info.stamp});
         folder.names.append(name, qsizetype(length) + 1);
     }
     if (matchFd >= 0 && matchFd != fd)
@@ -238,7 +262,7 @@ void TreeWalk::walk(const std::shared_ptr<Folder> &root)
         }
         for (const Folder::Match &m : folder->matches)
             m_walk.found(folder->path, FileSystem::Entry{folder->names.constData() + m.name, m.length, m.size, m.type,
-                                                         {m.device, m.inode, folder->matchFolder}});
+                                                         {m.device, m.inode, folder->matchFolder, m.stamp}});
         int idle = 0;
         {
             std::lock_guard guard(m_mutex);
