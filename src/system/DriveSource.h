@@ -41,8 +41,10 @@ public:
     // directory and that of the drive holding it.
     void setCurrentDirectory(const QByteArray &path);
 
-    // The mount point of the drive holding `path`; "/" when none does.
-    QByteArray mountPointOf(const QByteArray &path);
+    // The mount point that `path` lies on, drive or not: work on one mount
+    // that stops answering holds up no other. Here, that of the drive
+    // holding it; "/" when none does.
+    virtual QByteArray mountPointOf(const QByteArray &path);
 
     // The drive whose mount point holds `path` (the longest match); C when none does.
     static char driveOfPath(const QList<Drive> &drives, const QByteArray &path);

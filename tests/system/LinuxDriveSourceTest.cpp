@@ -183,3 +183,32 @@ TEST(SpaceProbe, AnAnswerAfterTheHangIsSeenNextTime)
     }
     EXPECT_EQ(later.totalBytes, 2);
 }
+
+TEST(LinuxDriveSource, AHungMountIsKeyedByItselfDriveOrNot)
+{
+    // Work on a mount that hangs holds up that mount alone: a network share
+    // of GNOME's, a bind mount, a mount past Z are keys of their own.
+    FakeProc proc;
+    QByteArray table = "1 0 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                       "2 1 8:3 / /home rw - ext4 /dev/sda3 rw\n"
+                       "3 2 0:50 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+                       "4 2 8:3 /me/music /home/me/m\\040usic rw - ext4 /dev/sda3 rw\n"
+                       "5 1 0:22 / /proc rw - proc proc rw\n";
+    for (int i = 0; i < 30; ++i)
+        table += QByteArray::number(10 + i) + " 1 9:" + QByteArray::number(i) + " / /mnt/d" + QByteArray::number(i)
+            + " rw - ext4 /dev/md" + QByteArray::number(i) + " rw\n";
+    proc.mountinfo(table);
+    LinuxDriveSource source(proc.root(), proc.labels());
+    const struct { const char *path, *mount; } cases[] = {
+        {"/run/user/1000/gvfs/smb-share:server=x/docs", "/run/user/1000/gvfs"},
+        {"/run/user/1000", "/"},
+        {"/home/me/m usic/a", "/home/me/m usic"},
+        {"/home/me/m usical", "/home"},
+        {"/home", "/home"},
+        {"/proc/self", "/proc"},
+        {"/mnt/d29/x", "/mnt/d29"}, // no letter left for it
+        {"/usr/bin", "/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(source.mountPointOf(c.path), QByteArray(c.mount)) << c.path;
+}

@@ -76,15 +76,32 @@ QList<Drive> LinuxDriveSource::drives()
     return table();
 }
 
+const QList<MountTable::Mount> &LinuxDriveSource::mounts()
+{
+    if (!m_refresh.mounts) {
+        m_refresh.mounts = MountTable::read(m_procRoot);
+        refreshed();
+    }
+    return *m_refresh.mounts;
+}
+
 QList<Drive> LinuxDriveSource::table()
 {
     if (!m_refresh.table) {
-        const QList<MountTable::Mount> mounts =
-            MountTable::userMounts(MountTable::read(m_procRoot));
-        m_refresh.table = MountTable::assignLetters(mounts, m_letters, readLabels(m_labelDir));
+        m_refresh.table = MountTable::assignLetters(MountTable::userMounts(mounts()), m_letters, readLabels(m_labelDir));
         refreshed();
     }
     return *m_refresh.table;
+}
+
+QByteArray LinuxDriveSource::mountPointOf(const QByteArray &path)
+{
+    QByteArray best = "/";
+    for (const MountTable::Mount &mount : mounts()) {
+        if (mount.mountPoint.size() > best.size() && inside(path, mount.mountPoint))
+            best = mount.mountPoint;
+    }
+    return best;
 }
 
 void LinuxDriveSource::refreshed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/DriveSource.h"
+#include "system/linux/MountTable.h"
 #include "system/linux/SpaceProbe.h"
 
 #include <QHash>
@@ -23,6 +24,8 @@ public:
     QList<Drive> drives() override;
     DriveSpace space(char letter) override;
     QList<DriveSpace> spaces(const QList<char> &letters) override;
+    // Any mount of the table, pseudo filesystems and bind mounts included.
+    QByteArray mountPointOf(const QByteArray &path) override;
 
     // Filesystem labels by device number ("major:minor", as mountinfo gives
     // it), from udev's /dev/disk/by-label links.
@@ -30,6 +33,7 @@ public:
 
 private:
     QList<Drive> table();
+    const QList<MountTable::Mount> &mounts();
     void refreshed();
 
     std::string m_procRoot;
@@ -40,6 +44,7 @@ private:
     // The table and the sizes read since the event loop last waited.
     struct Refresh
     {
+        std::optional<QList<MountTable::Mount>> mounts;
         std::optional<QList<Drive>> table;
         QHash<char, DriveSpace> spaces;
     };
