@@ -1,5 +1,20 @@
 #include "CrapsGame.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A bankroll read from the settings file may stand at the edge of its range:
+// it stops there rather than wrap.
+void settle(qint32 &total, qint64 change)
+{
+    total = qint32(std::clamp<qint64>(qint64(total) + change, std::numeric_limits<qint32>::min(),
+                                      std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
 QString CrapsGame::roll(int d1, int d2, qint32 &total, qint32 bet)
 {
     const int s = d1 + d2;
@@ -8,10 +23,10 @@ QString CrapsGame::roll(int d1, int d2, qint32 &total, qint32 bet)
         // The come-out roll.
         Point = s;
         if (s == 7 || s == 11) {
-            total += bet;
+            settle(total, bet);
             RollCount = 0;
         } else if (s == 2 || s == 3 || s == 12) {
-            total -= bet;
+            settle(total, -qint64(bet));
             RollCount = 0;
         }
         if (s == 11)
@@ -26,12 +41,12 @@ QString CrapsGame::roll(int d1, int d2, qint32 &total, qint32 bet)
         return outcome + QStringLiteral(" Point is ") + QString::number(s);
     }
     if (s == 7) {
-        total -= bet;
+        settle(total, -qint64(bet));
         RollCount = 0;
         return QStringLiteral("You Lose");
     }
     if (s == Point) {
-        total += bet;
+        settle(total, bet);
         RollCount = 0;
         return QStringLiteral("You Win");
     }

@@ -80,3 +80,21 @@ TEST(RandomDiceRoller, EachFaceAsLikely)
         f = b.roll();
     EXPECT_NE(first, second);
 }
+
+TEST(CrapsGame, ABankrollAtTheEdgeOfItsRangeStopsThere)
+{
+    // From a hand-edited settings file: a win, or a loss, past the range.
+    const struct { qint32 total, bet; int d1, d2; qint32 after; } cases[] = {
+        {2147483647, 100, 3, 4, 2147483647},
+        {2147483600, 100, 5, 6, 2147483647},
+        {-2147483647 - 1, 100, 1, 1, -2147483647 - 1},
+        {-2147483600, 100, 1, 2, -2147483647 - 1},
+        {1000, 100, 3, 4, 1100},
+    };
+    for (const auto &c : cases) {
+        CrapsGame game;
+        qint32 total = c.total;
+        game.roll(c.d1, c.d2, total, c.bet);
+        EXPECT_EQ(total, c.after) << c.total;
+    }
+}
