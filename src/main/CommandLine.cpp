@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace CommandLine {
 
@@ -28,6 +32,32 @@ void passQtOptionsThrough(QCommandLineParser &parser)
     }
 }
 
+// Control characters of what the user typed, shown escaped: raw, they would
+// act on the terminal.
+QString visible(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Qt reads a style sheet whole, and waits on a FIFO: only a regular file of
+// a sane size is read.
+constexpr qint64 StyleSheetLimit = 1 << 20;
+
+bool styleSheetReadable(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_size <= StyleSheetLimit;
+}
+
 } // namespace
 
 std::optional<Outcome> read(const QStringList &arguments)
@@ -46,17 +76,57 @@ std::optional<Outcome> read(const QStringList &arguments)
     // Without an application object Qt cannot name the program in its usage line.
     const QString usage =
         QStringLiteral("Usage: %1 [options]\n").arg(program) + parser.helpText().section('\n', 1);
+    const auto refuse = [&](const QString &why) { return Outcome{2, {}, program + ": " + visible(why) + '\n' + usage}; };
     if (!parser.parse(arguments))
-        return Outcome{2, {}, program + ": " + parser.errorText() + '\n' + usage};
-    if (!parser.positionalArguments().isEmpty()) {
-        const QString unexpected = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
-        return Outcome{2, {}, program + ": " + unexpected + '\n' + usage};
-    }
+        return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]));
+    const QString sheet = parser.value(QStringLiteral("stylesheet"));
+    if (parser.isSet(QStringLiteral("stylesheet")) && !styleSheetReadable(sheet))
+        return refuse(QStringLiteral("The style sheet '%1' is not a readable file of at most 1 MiB.").arg(sheet));
     if (parser.isSet(help))
         return Outcome{0, usage, {}};
     if (parser.isSet(version))
         return Outcome{0, Version + '\n', {}};
     return std::nullopt;
+}
+
+QByteArray takeGeometry(int &argc, char **argv)
+{
+    QByteArray geometry;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        const bool named = argument == "-geometry" || argument == "--geometry";
+        if (named && i + 1 < argc)
+            geometry = argv[++i];
+        else if (argument.startsWith("-geometry=") || argument.startsWith("--geometry="))
+            geometry = argument.mid(argument.indexOf('=') + 1);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return geometry;
+}
+
+QRect placed(const QByteArray &geometry, const QRect &current, const QRect &available)
+{
+    static const QRegularExpression form(QStringLiteral("^=?(?:(\\d+)[xX](\\d+))?(?:([+-])(\\d+)([+-])(\\d+))?$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(geometry));
+    QRect place = current;
+    if (!match.hasMatch())
+        return place;
+    // Numbers past any screen count as the screen's size.
+    const auto number = [&](int group) { return int(qMin<qint64>(match.captured(group).toLongLong(), 1 << 20)); };
+    if (match.hasCaptured(1))
+        place.setSize(QSize(number(1), number(2)).expandedTo(QSize(1, 1)));
+    if (match.hasCaptured(3)) {
+        const int x = number(4), y = number(6);
+        place.moveLeft(match.captured(3) == u'+' ? available.left() + x : available.right() + 1 - x - place.width());
+        place.moveTop(match.captured(5) == u'+' ? available.top() + y : available.bottom() + 1 - y - place.height());
+    }
+    return place;
 }
 
 } // namespace CommandLine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QRect>
 #include <QStringList>
 
 #include <optional>
@@ -20,5 +22,15 @@ struct Outcome
 // What the arguments (the program's name first) ask: nothing when the
 // program is to start as usual, else what to print and the exit code.
 std::optional<Outcome> read(const QStringList &arguments);
+
+// Takes Qt's -geometry option out of argc and argv and returns its value:
+// Qt would give the first window any size asked for, far past the screen.
+// The program places the window itself (placed()).
+QByteArray takeGeometry(int &argc, char **argv);
+
+// Where an X geometry ("WxH+X+Y", "WxH", "-X-Y"; negative offsets count from
+// the right and bottom edges) puts a window now at `current` on a screen
+// whose free area is `available`. Unreadable parts leave `current` as it is.
+QRect placed(const QByteArray &geometry, const QRect &current, const QRect &available);
 
 } // namespace CommandLine

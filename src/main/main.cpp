@@ -5,8 +5,10 @@
 #include "system/linux/QuitSignals.h"
 #include "ui/FontFaces.h"
 #include "ui/QtDesktop.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -22,12 +24,14 @@ int main(int argc, char *argv[])
         return done->exitCode;
     }
 
+    const QByteArray geometry = CommandLine::takeGeometry(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
     QApplication::setDesktopFileName(OrvoApp::AppId);
     QApplication::setWindowIcon(OrvoApp::icon());
     FontFaces::install();
+    ScreenFit::install();
 
     LinuxPlatform platform;
     QtDesktop desktop;
@@ -35,5 +39,9 @@ int main(int argc, char *argv[])
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
     fmOrvo.show();
+    if (!geometry.isEmpty()) {
+        const QRect available = fmOrvo.screen()->availableGeometry();
+        fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));
+    }
     return app.exec();
 }

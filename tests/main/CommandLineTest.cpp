@@ -2,6 +2,12 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include "main/CommandLine.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +66,13 @@ TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
         {{"-x"}, "orvo97: Unknown option 'x'."},
         {{"stray"}, "orvo97: Unexpected argument 'stray'."},
         {{"--help", "--bogus"}, "orvo97: Unknown option 'bogus'."},
+        // What would act on the terminal is shown escaped.
+        {{"--bo\x1b[2Jgus"}, "orvo97: Unknown option 'bo\\x1b[2Jgus'."},
+        {{"st\x07ray"}, "orvo97: Unexpected argument 'st\\x07ray'."},
+        // A style sheet is read only from a regular file of a sane size.
+        {{"-stylesheet", "/dev/zero"}, "orvo97: The style sheet '/dev/zero' is not a readable file of at most 1 MiB."},
+        {{"-stylesheet=/nonexistent"}, "orvo97: The style sheet '/nonexistent' is not a readable file of at most 1 MiB."},
+        {{"-stylesheet", "/"}, "orvo97: The style sheet '/' is not a readable file of at most 1 MiB."},
     };
     for (const auto &c : cases) {
         const Ran run = orvo97(c.arguments);
@@ -68,4 +81,42 @@ TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
         EXPECT_EQ(run.err.section('\n', 0, 0), c.firstLine);
         EXPECT_TRUE(run.err.section('\n', 1).startsWith("Usage: orvo97 [options]\n")) << qPrintable(run.err);
     }
+}
+
+TEST(CommandLine, AStyleSheetThatIsAFifoIsRefusedAtOnce)
+{
+    // Qt would wait on it for a writer before any window.
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("sheet")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const Ran run = orvo97({"-stylesheet", QFile::decodeName(fifo)});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("is not a readable file")) << qPrintable(run.err);
+}
+
+TEST(CommandLine, AGeometryPlacesTheWindowWithinTheScreen)
+{
+    int argc = 6;
+    char a0[] = "orvo97", a1[] = "-geometry", a2[] = "300x200+10+20", a3[] = "-style", a4[] = "fusion",
+         a5[] = "--geometry=1x1";
+    char *argv[] = {a0, a1, a2, a3, a4, a5, nullptr};
+    EXPECT_EQ(CommandLine::takeGeometry(argc, argv), QByteArray("1x1")); // the last one counts
+    ASSERT_EQ(argc, 3);
+    EXPECT_STREQ(argv[1], "-style");
+    EXPECT_STREQ(argv[2], "fusion");
+    EXPECT_EQ(argv[3], nullptr);
+
+    const QRect current(100, 100, 504, 273), screen(0, 0, 1024, 768);
+    const struct { const char *geometry; QRect place; } cases[] = {
+        {"300x200+10+20", {10, 20, 300, 200}},
+        {"300x200-10-20", {714, 548, 300, 200}},
+        {"+5+6", {5, 6, 504, 273}},
+        {"=640x480", {100, 100, 640, 480}},
+        {"0x0", {100, 100, 1, 1}},
+        {"99999999999x5", {100, 100, 1 << 20, 5}},
+        {"junk", current},
+        {"", current},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommandLine::placed(c.geometry, current, screen), c.place) << c.geometry;
 }

@@ -49,6 +49,31 @@ QByteArray windowClass(const QByteArray &display)
     return found;
 }
 
+// The size of the program's main window once it is mapped and has settled.
+QSize windowSize(const QByteArray &display)
+{
+    xcb_connection_t *x = xcb_connect(display.constData(), nullptr);
+    QSize size;
+    for (int attempt = 0; attempt < 100 && size.isEmpty() && !xcb_connection_has_error(x); ++attempt) {
+        QThread::msleep(100);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
+        const xcb_window_t *children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (!property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97 v2"))
+                continue;
+            QThread::msleep(500); // a size put right comes after the first
+            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+                xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr), &std::free);
+            if (geometry)
+                size = QSize(geometry->width, geometry->height);
+        }
+    }
+    xcb_disconnect(x);
+    return size;
+}
+
 QByteArray desktopEntryKey(const QByteArray &key)
 {
     QFile entry(QStringLiteral(ORVO_SOURCE_DIR "/resources/" ORVO_APP_ID ".desktop"));
@@ -88,4 +113,41 @@ TEST(DesktopIdentity, TheDesktopEntryNamesTheWindowsClass)
     // The entry's own name is the application's desktop file name too,
     // which Wayland takes as the app id.
     EXPECT_EQ(desktopEntryKey("Icon"), ORVO_APP_ID);
+}
+
+// Qt's own options cannot make a window larger than the screen, which paints
+// for minutes and hears no termination meanwhile.
+TEST(DesktopIdentity, NoWindowLargerThanTheScreen)
+{
+    Xvfb server; // 1024 x 768
+    ASSERT_TRUE(server.running());
+    QTemporaryDir home;
+    const QString sheet = home.filePath(QStringLiteral("wide.qss"));
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QWidget { min-width: 100000px; min-height: 100000px; }");
+    file.close();
+    const QStringList cases[] = {
+        {"-geometry", "100000x100000-50000-50000"},
+        {"-stylesheet", sheet},
+    };
+    for (const QStringList &arguments : cases) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromLatin1(server.display()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", home.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVO_EXECUTABLE), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        const QSize size = windowSize(server.display());
+        program.terminate();
+        const bool ended = program.waitForFinished(5'000);
+        if (!ended)
+            program.kill();
+        EXPECT_TRUE(ended) << qPrintable(arguments.join(' '));
+        EXPECT_FALSE(size.isEmpty()) << qPrintable(arguments.join(' '));
+        EXPECT_LE(size.width(), 1024) << qPrintable(arguments.join(' '));
+        EXPECT_LE(size.height(), 768) << qPrintable(arguments.join(' '));
+    }
 }

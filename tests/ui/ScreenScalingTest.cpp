@@ -1,3 +1,4 @@
+#include "ui/ScreenFit.h"
 #include "ui/ScreenScaling.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,20 @@ TEST(ScreenScaling, FontSizesRoundHalvesAwayFromZero)
     EXPECT_EQ(fontSize(6, byWidth(800)), 8);   // 7.5
     EXPECT_EQ(fontSize(-8, byWidth(800)), -10);
     EXPECT_EQ(mulDivRound(-3, 1, 2), -2);
+}
+
+TEST(ScreenFit, AWindowIsKeptWithinTheScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    const struct { QRect frame, fitted; } cases[] = {
+        {{100, 100, 504, 300}, {100, 100, 504, 300}},           // inside: as it is
+        {{900, 700, 504, 300}, {900, 700, 504, 300}},           // partly outside: the user's choice
+        {{-50000, -50000, 32767, 32767}, {0, 0, 1024, 768}},    // too large: the screen
+        {{600, 100, 504, 900}, {520, 0, 504, 768}},             // too tall: moved in to fit
+        {{5000, 5000, 300, 200}, {724, 568, 300, 200}},         // wholly outside: the nearest corner
+        {{-400, 10, 300, 200}, {0, 10, 300, 200}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScreenFit::fitted(c.frame, screen), c.fitted) << testing::PrintToString(c.frame);
+    EXPECT_EQ(ScreenFit::fitted({10, 10, 5000, 5000}, {}), QRect(10, 10, 5000, 5000)); // no screen known
 }
