@@ -28,8 +28,17 @@ int fontSize(Unit unit)
     }
 }
 
-Text text(int number, Unit unit, const DriveSpace &space)
+DriveSpace bounded(const DriveSpace &space)
 {
+    DriveSpace inside = space;
+    if (inside.totalBytes >= 0 && inside.freeBytes > inside.totalBytes)
+        inside.freeBytes = inside.totalBytes;
+    return inside;
+}
+
+Text text(int number, Unit unit, const DriveSpace &drive)
+{
+    const DriveSpace space = bounded(drive);
     unit = validUnit(unit);
     const std::int64_t free = space.freeBytes;
     const std::int64_t total = space.totalBytes;
@@ -57,12 +66,12 @@ Text text(int number, Unit unit, const DriveSpace &space)
     return result;
 }
 
-double freePercent(const DriveSpace &space)
+double freePercent(const DriveSpace &drive)
 {
+    const DriveSpace space = bounded(drive);
     if (space.totalBytes <= 0 || space.freeBytes <= 0)
         return 0;
-    // A filesystem that claims more free than in all is full of free space, no more.
-    return std::min(100.0, double(space.freeBytes) / double(space.totalBytes) * 100.0);
+    return double(space.freeBytes) / double(space.totalBytes) * 100.0;
 }
 
 } // namespace DriveSummary

@@ -28,6 +28,10 @@ Unit validUnit(int unit);
 // figures rounded half to even, totals truncated.
 Text text(int number, Unit unit, const DriveSpace &space);
 
+// The drive's figures with free no more than total: a filesystem may claim
+// more free than in all.
+DriveSpace bounded(const DriveSpace &space);
+
 // free / total * 100; 0 for a total of 0 or below.
 double freePercent(const DriveSpace &space);
 

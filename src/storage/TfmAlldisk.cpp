@@ -1,8 +1,7 @@
 #include "TfmAlldisk.h"
 
+#include "main/DriveSummary.h"
 #include "main/Numbers.h"
-
-#include <algorithm>
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
 #include "ui/Desktop.h"
@@ -73,9 +72,10 @@ void TfmAlldisk::FormActivate()
         if (k >= listed.size())
             continue; // no drive: it keeps its earlier figures
         const int drive = listed[k];
-        const DriveSpace space = m_drives.space(char(64 + drive));
-        total = Numbers::saturatingAdd(total, std::max<std::int64_t>(0, space.totalBytes));
-        free = Numbers::saturatingAdd(free, std::clamp<std::int64_t>(space.freeBytes, 0, space.totalBytes));
+        // A figure that cannot be read enters the sums as -1.
+        const DriveSpace space = DriveSummary::bounded(m_drives.space(char(64 + drive)));
+        total = Numbers::saturatingAdd(total, space.totalBytes);
+        free = Numbers::saturatingAdd(free, space.freeBytes);
         gauge->setPercent(quint8(Numbers::roundHalfEven(m_main.freePercent(drive))));
         gauge->setToolTip(m_main.summary(drive));
         gauge->show();

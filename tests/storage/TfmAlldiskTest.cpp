@@ -147,6 +147,23 @@ TEST_F(AllDisks, CaptionsOfNoDrivesLargeDrivesAndADriveThatGoes)
                                    .arg(Numbers::divRoundHalfEven((1000 + (40LL << 20)) * MiB - 1, MiB)));
 }
 
+TEST_F(AllDisks, FreeIsNeverMoreThanAllNorUsedLessThanNone)
+{
+    const struct { std::int64_t free, total; const char *title, *hint; int percent; } cases[] = {
+        {0, 1000 * MiB, "1000Mb /1000 Mb used/total", "0 Free Mb / 1000 Mb Total", 0},       // full
+        {4 * MiB, 3 * MiB, "0Mb /3 Mb used/total", "3 Free Mb / 3 Mb Total", 100},          // claims more free
+        {1000 * MiB, 1000 * MiB, "0Mb /1000 Mb used/total", "1000 Free Mb / 1000 Mb Total", 100},
+    };
+    for (const auto &c : cases) {
+        platform.driveSource.table.clear();
+        platform.driveSource.add('C', "/", c.free, c.total);
+        TfmAlldisk &w = open();
+        EXPECT_EQ(w.windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(w.PieGraf[0]->toolTip(), QString::fromLatin1(c.hint));
+        EXPECT_EQ(w.PieGraf[0]->percent(), c.percent);
+    }
+}
+
 TEST(AllDisksHung, DrivesThatDoNotAnswerShareOneDeadline)
 {
     QTemporaryDir proc;
