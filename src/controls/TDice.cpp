@@ -3,12 +3,12 @@
 #include "controls/DiceAccessible.h"
 #include "controls/DiceFaces.h"
 #include "controls/GdiShapes.h"
+#include "ui/FocusFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TDice::TDice(QWidget *parent)
     : QWidget(parent)
@@ -60,13 +60,8 @@ void TDice::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, face());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        focus.backgroundColor = TColors::toQColor(m_face);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus())
+        FocusFrame::draw(painter, rect().adjusted(2, 2, -2, -2), TColors::toQColor(m_face));
     // A new size shows at the next paint: the die then takes its square.
     const int side = 15 * m_size;
     if (size() != QSize(side, side))
@@ -93,11 +88,21 @@ void TDice::mouseDoubleClickEvent(QMouseEvent *)
 void TDice::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!event->isAutoRepeat() && m_heldKey == 0) {
+            m_heldKey = key;
+            click();
+        }
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TDice::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat() && event->key() == m_heldKey)
+        m_heldKey = 0;
+    QWidget::keyReleaseEvent(event);
 }
 
 void TDice::focusInEvent(QFocusEvent *event)
@@ -108,6 +113,7 @@ void TDice::focusInEvent(QFocusEvent *event)
 
 void TDice::focusOutEvent(QFocusEvent *event)
 {
+    m_heldKey = 0; // its release goes elsewhere
     QWidget::focusOutEvent(event);
     update();
 }

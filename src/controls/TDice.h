@@ -45,6 +45,7 @@ signals:
     void clicked();
 
 protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -59,4 +60,7 @@ private:
     TColor m_back = 0xC0C0C0;
     TColor m_face = TColors::White;
     bool m_pressed = false;
+    // The key that rolled, until it is let go: a held key rolls once, even
+    // where the desktop repeats it as new presses.
+    int m_heldKey = 0;
 };

@@ -4,6 +4,7 @@
 #include "system/FileSystem.h"
 #include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
+#include "ui/FocusFrameDelegate.h"
 #include "ui/InputHold.h"
 #include "ui/ItemViewAccessible.h"
 
@@ -26,11 +27,11 @@ constexpr int ItemHeight = 16;
 // shows an open folder; the sub-folders of the last stand one step further,
 // closed. Both follow from the row and the depth of the path, so an item
 // holds its text alone and a folder of many sub-folders is listed fast.
-class LevelIndent : public QStyledItemDelegate
+class LevelIndent : public FocusFrameDelegate
 {
 public:
     LevelIndent(const int &depth, QObject *parent)
-        : QStyledItemDelegate(parent)
+        : FocusFrameDelegate(parent)
         , m_depth(depth)
         , m_open(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon))
         , m_closed(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon))
@@ -41,7 +42,7 @@ public:
     {
         QStyleOptionViewItem indented = option;
         indented.rect.adjust(level(index.row()) * Indent, 0, 0, 0);
-        QStyledItemDelegate::paint(painter, indented, index);
+        FocusFrameDelegate::paint(painter, indented, index);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {

@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include "ui/FocusFrameDelegate.h"
 #include "ui/ItemViewAccessible.h"
 #include "ui/StringGridModel.h"
 
@@ -12,6 +13,7 @@ TStringGrid::TStringGrid(int columns, QWidget *parent)
 {
     ItemViewAccessible::install();
     setModel(m_model);
+    setItemDelegate(new FocusFrameDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -182,3 +182,28 @@ TEST(TDice, ADoubleClickIsOneClick)
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(clicked.count(), 1);
 }
+
+TEST(TDice, AHeldKeyRollsOnce)
+{
+    TDice die;
+    die.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&die));
+    QSignalSpy clicked(&die, &TDice::clicked);
+    auto send = [&](QEvent::Type type, bool repeated) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeated);
+        QCoreApplication::sendEvent(&die, &event);
+    };
+    // Repeats marked as such, and repeats the desktop sends as new presses
+    // with no release between them: one roll until the key is let go.
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    for (int i = 0; i < 5; ++i)
+        send(QEvent::KeyPress, false);
+    EXPECT_EQ(clicked.count(), 1);
+    send(QEvent::KeyRelease, false);
+    send(QEvent::KeyPress, false);
+    EXPECT_EQ(clicked.count(), 2);
+}

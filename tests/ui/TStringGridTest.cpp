@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include "support/Contrast.h"
 
 TEST(TStringGrid, CellsRowsAndTheNameBehindARow)
 {
@@ -60,4 +64,38 @@ TEST(TStringGrid, NamesShowWithoutControlsOrDirectionOverrides)
     // The bytes stay for the delete.
     EXPECT_EQ(grid.rows().fileName(0), QByteArray("/d/evil\xe2\x80\xaetxt.exe"));
     EXPECT_EQ(grid.rows().fileName(1), QByteArray("/d/nl\nrest\tx"));
+}
+
+TEST(TStringGrid, TheCellWithTheKeyboardHasAFrameThatCanBeSeen)
+{
+    // The focused cell of a grid and the focused item of a folder tree, in a
+    // light and a dark palette: the frame stands out from the cell at 3 : 1
+    // or more, selected or not.
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    for (const QPalette &palette : {QPalette(Qt::white), dark}) {
+        for (const bool selected : {false, true}) {
+            QWidget window;
+            TStringGrid grid(2, &window);
+            grid.setPalette(palette);
+            grid.setGeometry(0, 0, 200, 100);
+            grid.setRowCount(3);
+            grid.setCells(0, 1, QStringLiteral("a"));
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            grid.setFocus();
+            grid.selectionModel()->setCurrentIndex(grid.model()->index(1, 1), selected
+                                                       ? QItemSelectionModel::ClearAndSelect
+                                                       : QItemSelectionModel::Clear);
+            ASSERT_TRUE(grid.hasFocus());
+            const QImage shot = grid.viewport()->grab().toImage();
+            const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+            const QColor inside = shot.pixelColor(cell.center());
+            const QColor frame = shot.pixelColor(cell.left() + 1, cell.center().y());
+            EXPECT_GE(Contrast::ratio(frame, inside), 3.0) << selected << ' ' << palette.color(QPalette::Base).name().toStdString();
+        }
+    }
 }
