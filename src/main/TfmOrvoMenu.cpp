@@ -48,5 +48,8 @@ void TfmOrvo::createMenus()
 
     Help1 = bar->addAction(tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-
+    MenuItems::runBarCommandsByKey(bar);
+    // F1 opens the help too, as on Linux desktops; the menu shows no shortcut.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, Help1, &QAction::trigger);
 }

@@ -29,6 +29,7 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
     createMenus();
     connectHandlers();
     setOuterSize(DesignOuterSize);
+    closeOnEscape();
     move(230, 73);
     FormResize(); // a hidden window gets its resize event only when shown
     FormCreate();

@@ -40,6 +40,7 @@ TfmAlldisk::TfmAlldisk(DriveSource &drives, Desktop &desktop, MainWindow main, Q
     connect(TextFont1, &QAction::triggered, this, &TfmAlldisk::TextFont1Click);
 
     setOuterSize(DesignOuterSize);
+    closeOnEscape();
 }
 
 void TfmAlldisk::showEvent(QShowEvent *event)

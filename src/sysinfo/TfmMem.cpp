@@ -13,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -45,6 +46,8 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     installAccessible<TfmMemAccessible, TfmMem>();
     setObjectName(QStringLiteral("fmMem"));
     setWindowTitle(QStringLiteral("Memory Screen"));
+    // Nothing to cancel here: Escape closes, as on the desktop's other windows.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     Panel2 = blackPanel(this, "Panel2", 16, 13);

@@ -5,6 +5,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QMenuBar>
+#include <QShortcut>
 
 DesignWindow::DesignWindow(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
@@ -28,6 +29,12 @@ void DesignWindow::setOuterSize(QSize outer)
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
     // The central widget takes its size when the layout next runs; make it now.
     centralWidget()->resize(client);
+}
+
+void DesignWindow::closeOnEscape()
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void DesignWindow::placeInside(QWidget *control, QSize wanted)

@@ -21,6 +21,10 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Escape closes the window, as the desktop's windows with nothing to
+    // cancel do; work that holds input takes Escape first.
+    void closeOnEscape();
+
     // Sizes a control of the client area as `wanted`, cut back where it would
     // reach past the client area's right or bottom edge.
     void placeInside(QWidget *control, QSize wanted);

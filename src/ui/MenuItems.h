@@ -41,4 +41,8 @@ inline void openFirstOnF10(QMainWindow *window)
     });
 }
 
+// Return, Enter or Space on a command that stands on the menu bar itself
+// (no menu below it) runs it, as a click does; the style leaves it unrun.
+void runBarCommandsByKey(QMenuBar *bar);
+
 } // namespace MenuItems

@@ -5,6 +5,7 @@
 #include "ui/StringGridModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 TStringGrid::TStringGrid(int columns, QWidget *parent)
@@ -138,6 +139,15 @@ void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSe
 {
     QAbstractItemView::selectionChanged(selected, deselected);
     ItemViewAccessible::selectionChanged(this, selected);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+        emit clicked();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)

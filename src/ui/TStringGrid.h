@@ -41,7 +41,8 @@ public:
     void repaintNow();
 
 signals:
-    // A cell about to be selected, and a click on the grid.
+    // A cell about to be selected, and a click on the grid (or Delete on
+    // its current cell).
     void cellSelected(int column, int row);
     void clicked();
 
@@ -49,6 +50,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Delete on the current cell is a click on it.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -286,6 +286,29 @@ TEST_F(TfmOrvoTest, HelpOpensTheFirstTopic)
     EXPECT_TRUE(desktop.helpRequests[0].endsWith(QStringLiteral("share/orvo97/orvo97.html#1")));
 }
 
+TEST_F(TfmOrvoTest, HelpFromTheKeyboard)
+{
+    TfmOrvo &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(desktop.helpRequests.size(), 1);
+    // Reached with F10 and the arrows, Return runs it as a click does.
+    QTest::keyClick(&w, Qt::Key_F10);
+    for (int i = 0; i < 3; ++i) {
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << i;
+        QTest::keyClick(popup, Qt::Key_Right);
+    }
+    ASSERT_EQ(w.menuBar()->activeAction(), w.Help1);
+    QWidget *focus = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(desktop.helpRequests.size(), 2);
+    EXPECT_EQ(w.menuBar()->activeAction(), nullptr);
+}
+
 TEST(OrvoApp, TheIconInEveryShippedSize)
 {
     const QIcon icon = OrvoApp::icon();

@@ -358,6 +358,26 @@ TEST_F(DirWindow, TheRealWalkerOnATemporaryDirectory)
     ::unlink((path + "/caf\xe9.bin").constData()); // a name QTemporaryDir cannot remove
 }
 
+TEST_F(DirWindow, TheKeyboardAloneTrashesAFileAndClosesTheWindow)
+{
+    TFmDir &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QCoreApplication::processEvents(); // the opening's scan
+    w.Files1Click();
+    w.StringGrid1->setFocus();
+    QTest::keyClick(w.StringGrid1, Qt::Key_Down); // from beta.txt to gamma
+    desktop.askAnswers = {true};
+    QTest::keyClick(w.StringGrid1, Qt::Key_Delete); // asks what a click asks, and does the same
+    EXPECT_EQ(desktop.questions, QStringList{QStringLiteral("Do you want to send \"/data/gamma\" to the trash?")});
+    EXPECT_EQ(platform.trashCan.moved, QList<QByteArray>{"/data/gamma"});
+    EXPECT_EQ(w.StringGrid1->Cells(0, 1), QStringLiteral("Deleted "));
+
+    QTest::keyClick(w.StringGrid1, Qt::Key_Escape); // nothing to cancel: the window closes
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(DirWindow, AClickSendsTheRowsFileToTheTrash)
 {
     TFmDir &w = open();
