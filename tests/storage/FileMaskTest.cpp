@@ -38,3 +38,15 @@ TEST(FileMask, APathologicalMaskOnLongNames)
     EXPECT_FALSE(mask.matches(QByteArray(4096, 'a')));
     EXPECT_TRUE(mask.matches(QByteArray(4096, 'a') + 'b'));
 }
+
+TEST(FileMask, AFolderPartStaysInsideTheSearchedFolder)
+{
+    const struct { const char *mask; bool inside; } cases[] = {
+        {"*.log", true},          {"logs/*.log", true},      {"a/b/c/*", true},        {"./logs/*", true},
+        {"..x/*", true},          {"x../*", true},           {"a/..b/*", true},        {"", true},
+        {"/etc/*", false},        {"../*", false},           {"a/../*", false},        {"a/../../etc/*", false},
+        {"real/../link/*", false}, {"a/b/..", true},         {"//x/*", false},         {"a//../*", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileMask(c.mask).staysInside(), c.inside) << c.mask;
+}

@@ -395,6 +395,13 @@ TEST_F(FilesWindow, TheKeyboardAlone)
     QTest::keyClick(w.Edit1, Qt::Key_Return);
     EXPECT_EQ(w.StringGrid1->RowCount(), 4);
     EXPECT_EQ(w.Progress->text(), QStringLiteral("3 files found"));
+    // Only Return searches: leaving the mask with another text in it does not.
+    QTest::keyClicks(w.Edit1, QStringLiteral("x"));
+    QTest::keyClick(w.Edit1, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), w.Edit1);
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("3 files found"));
+    EXPECT_EQ(w.StringGrid1->RowCount(), 4);
+    w.Edit1->setText(QStringLiteral("*.sys"));
 
     // Tab goes round drive, folders, mask, button and results, and leaves the grid.
     const QList<QWidget *> order{w.DriveComboBox1, w.DirectoryListBox1, w.Edit1, w.Button1, w.StringGrid1};

@@ -11,14 +11,25 @@
 
 namespace {
 
-// Work that holds its thread until let go, as a system call on a hung mount does.
+// Work that holds its thread until let go, as a system call on a hung mount
+// does. It lets go on every way out of a test, a failed assertion included,
+// and waits for the work to leave it: a failure then fails, never hangs.
 struct Latch
 {
+    ~Latch()
+    {
+        letGo();
+        std::unique_lock lock(mutex);
+        left.wait(lock, [this] { return inside == 0; });
+    }
     void wait()
     {
         std::unique_lock lock(mutex);
         ++waiting;
+        ++inside;
         opened.wait(lock, [this] { return open; });
+        --inside;
+        left.notify_all();
     }
     void letGo()
     {
@@ -29,9 +40,10 @@ struct Latch
         opened.notify_all();
     }
     std::mutex mutex;
-    std::condition_variable opened;
+    std::condition_variable opened, left;
     bool open = false;
     int waiting = 0;
+    int inside = 0;
 };
 
 template <typename Condition>
