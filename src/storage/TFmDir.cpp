@@ -2,6 +2,7 @@
 
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/FontChoice.h"
 #include "ui/FontFaces.h"
 #include "ui/MenuItems.h"
 #include "ui/Desktop.h"
@@ -58,6 +59,7 @@ void TFmDir::createControls()
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setGeometry(8, 64, 289, 105);
     DirectoryListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    setTextColor(DirectoryListBox1, TColors::Black); // on its white, whatever the desktop's scheme
 
     StringGrid1 = new TStringGrid(3, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

@@ -131,6 +131,9 @@ TEST_P(PaletteContrast, DirectoryWindow)
     expectReadable(&w, {whole("drive selector", w.DriveComboBox1), whole("status panel", w.Panel1),
                         whole("note", w.Label1, 0), item("tree", w.DirectoryListBox1, folder, 40)},
                    paletteName());
+    // Its folders are black, as designed, on the white that black was chosen for.
+    EXPECT_EQ(w.DirectoryListBox1->palette().color(QPalette::Text), QColor(Qt::black)) << paletteName();
+    EXPECT_EQ(w.DirectoryListBox1->palette().color(QPalette::Base), QColor(Qt::white)) << paletteName();
     w.Files1Click();
     expectReadable(&w, {item("file grid", w.StringGrid1, w.StringGrid1->model()->index(1, 0))}, paletteName());
 }
