@@ -221,15 +221,16 @@ void TfmOrvo::holdControls()
     // Some layouts end a few pixels below their own client area (the medium
     // one's status panel): the window grows to hold every control, a frame's
     // width to spare (a die counted with the square it takes at its next
-    // paint). The outer size keeps the layout's numbers.
+    // paint). Where the layout holds them (the drive selector flush with the
+    // right edge), its numbers stay. The outer size keeps the layout's numbers.
     QRect used;
     for (const QWidget *control : centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const auto *die = qobject_cast<const TDice *>(control);
         used |= QRect(control->pos(), die ? die->sizeHint() : control->size());
     }
     const QSize client = WindowFrame::clientSize(m_outerSize);
-    const QSize room(qMax(client.width(), used.right() + 1 + WindowFrame::FrameWidth),
-                     qMax(client.height(), used.bottom() + 1 + WindowFrame::FrameWidth));
+    const auto hold = [](int room, int end) { return end <= room ? room : end + WindowFrame::FrameWidth; };
+    const QSize room(hold(client.width(), used.right() + 1), hold(client.height(), used.bottom() + 1));
     resize(room.width(), room.height() + menuBar()->sizeHint().height());
 }
 

@@ -8,6 +8,7 @@
 #include "ui/BevelPanel.h"
 #include "ui/FormActivation.h"
 #include "ui/TDriveComboBox.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,9 @@ TEST_F(Game, TheThreeSizes)
         (w.*c.command)();
         w.Dice1->repaint();
         EXPECT_EQ(w.outerSize(), c.e.window) << c.name;
+        // The window as it really is: the table's width, the selector flush with its edge.
+        EXPECT_EQ(w.width() + 2 * WindowFrame::FrameWidth, c.e.window.width()) << c.name;
+        EXPECT_EQ(w.DriveComboBox1->geometry().right() + 1, w.width()) << c.name;
         EXPECT_EQ(w.PieGraf1->geometry(), c.e.disk) << c.name;
         EXPECT_EQ(w.PieGraf2->geometry(), QRect(8, 0, c.e.disk.width(), c.e.disk.height())) << c.name;
         EXPECT_EQ(w.Panel1->geometry(), c.e.panel) << c.name;
@@ -180,6 +184,38 @@ TEST_F(Game, TheThreeSizes)
         EXPECT_EQ(w.Panel2->geometry(), c.e.panel2) << c.name;
         EXPECT_EQ(w.PieGraf1->font().pointSize(), c.e.font) << c.name;
         EXPECT_EQ(w.Panel2->font().pointSize(), c.e.font) << c.name;
+    }
+}
+
+TEST_F(Game, ASizeLooksTheSameWhateverCameBefore)
+{
+    // Every control's font and place after a size command, from a fresh
+    // window and after the other sizes in turn.
+    const auto look = [](TfmOrvo &w) {
+        QStringList parts;
+        for (const QWidget *control : w.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // A die takes its square at its next paint: its size, then.
+            const auto *die = qobject_cast<const TDice *>(control);
+            const QRect place = die ? QRect(die->pos(), die->sizeHint()) : control->geometry();
+            parts << QStringLiteral("%1 %2/%3 %4").arg(control->objectName()).arg(control->font().pointSize())
+                         .arg(control->font().pixelSize()).arg(testing::PrintToString(place).c_str());
+        }
+        return parts;
+    };
+    using Command = void (TfmOrvo::*)();
+    const Command commands[] = {&TfmOrvo::Small1Click, &TfmOrvo::Medium1Click, &TfmOrvo::Large1Click};
+    for (const QSize screen : {QSize(640, 480), QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const Command last : commands) {
+            TfmOrvo &fresh = start(screen);
+            (fresh.*last)();
+            const QStringList expected = look(fresh);
+            for (const Command first : commands) {
+                TfmOrvo &w = start(screen);
+                (w.*first)();
+                (w.*last)();
+                EXPECT_EQ(look(w), expected) << testing::PrintToString(screen);
+            }
+        }
     }
 }
 
