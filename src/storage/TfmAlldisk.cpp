@@ -5,6 +5,7 @@
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
 #include "ui/Desktop.h"
+#include "ui/WindowFrame.h"
 
 #include <QMenuBar>
 
@@ -84,6 +85,8 @@ void TfmAlldisk::FormActivate()
         gauge->setCaption(QStringLiteral("Drive ") + QChar(64 + drive));
     }
     setOuterSize({outerSize().width(), AllDisksLayout::height(shown, outerSize().height())});
+    // Centred as it now is, by the frame the desktop drew where it did.
+    WindowFrame::centre(this, m_desktop.screenSize(), outerSize());
     setWindowTitle(QStringLiteral("%1Mb /%2 Mb used/total")
                        .arg(Numbers::divRoundHalfEven(total - free, 1048576))
                        .arg(Numbers::divRoundHalfEven(total, 1048576)));

@@ -164,6 +164,15 @@ TEST_F(AllDisks, FreeIsNeverMoreThanAllNorUsedLessThanNone)
     }
 }
 
+TEST_F(AllDisks, CentredAsItIsOnceItsDrivesAreCounted)
+{
+    // Two drives: 130 high, not the 371 it was made with.
+    desktop.screen = {1024, 768};
+    TfmAlldisk &w = open();
+    ASSERT_EQ(w.outerSize(), QSize(438, 130));
+    EXPECT_EQ(w.pos(), QPoint((1024 - 438) / 2, (768 - 130) / 2));
+}
+
 TEST(AllDisksHung, DrivesThatDoNotAnswerShareOneDeadline)
 {
     QTemporaryDir proc;
