@@ -87,6 +87,11 @@ int SearchRun::unreadable() const
     return m_shared->walk.unreadable;
 }
 
+bool SearchRun::outOfDescriptors() const
+{
+    return m_shared->walk.outOfDescriptors;
+}
+
 bool SearchRun::outOfMemory() const
 {
     return m_shared->walk.outOfMemory;

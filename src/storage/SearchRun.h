@@ -55,6 +55,9 @@ public:
     int unreadable() const;
     // Whether the walk stopped early for want of memory.
     bool outOfMemory() const;
+    // Whether folders went unread because the program or the system had no
+    // file descriptor left.
+    bool outOfDescriptors() const;
 
 private:
     struct Shared;

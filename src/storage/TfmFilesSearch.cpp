@@ -150,6 +150,12 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         Control.SearchBusy = false;
         return;
     }
+    if (run.outOfDescriptors()) {
+        // Not the folders' fault: say what it was.
+        const int unread = run.unreadable();
+        m_desktop.message(this, unread == 1 ? tr("Too many open files: 1 folder could not be read")
+                                            : tr("Too many open files: %1 folders could not be read").arg(unread));
+    }
     if (outOfMemory || run.outOfMemory()) {
         m_desktop.message(this, tr("Memory ran out: the search stopped, and lists the files found so far"));
         Control.CancelRequested = false;

@@ -69,6 +69,7 @@ public:
         const std::atomic<bool> *cancel = nullptr; // looked at every 256 entries at least
         std::atomic<int> unreadable{0}; // out: folders that could not be read, passed over
         std::atomic<bool> outOfMemory{false}; // out: the walk stopped early for want of memory
+        std::atomic<bool> outOfDescriptors{false}; // out: folders went unread for want of descriptors
     };
     virtual void walk(Walk &walk) = 0;
 };

@@ -482,3 +482,14 @@ TEST_F(FilesWindow, MemoryThatRunsOutStopsTheSearchAsACancelDoes)
     EXPECT_FALSE(w.SearchBusy());
     EXPECT_TRUE(w.Button1->isEnabled());
 }
+
+TEST_F(FilesWindow, FoldersUnreadForWantOfDescriptorsNameTheCause)
+{
+    platform.files.addDirectory("/data", "locked");
+    platform.files.errors["/data/sub"] = EMFILE;
+    platform.files.errors["/data/locked"] = EACCES;
+    TfmFiles &w = open();
+    search(QString());
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("4 files found, 2 folders unreadable"));
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Too many open files: 2 folders could not be read")});
+}

@@ -200,6 +200,8 @@ public:
             return;
         if (errors.contains(folder) || !folders.contains(folder)) {
             ++walk.unreadable;
+            if (errors.value(folder) == EMFILE)
+                walk.outOfDescriptors = true;
             return;
         }
         if (!held(walk.cancel))

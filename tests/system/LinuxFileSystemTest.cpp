@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -226,6 +229,42 @@ TEST(LinuxFileSystemWalk, ALinkInTheMasksFolderIsNeverFollowed)
     const QStringList near{QString::fromLatin1(root + "/near.txt 4")};
     EXPECT_EQ(walked(fs, root + '/', "real/deep/"), near);
     EXPECT_EQ(walked(fs, root + '/', "./real//deep/"), near);
+}
+
+TEST(LinuxFileSystemWalk, FoldersUnreadForWantOfDescriptorsSaySo)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(::mkdir((root + "/d" + QByteArray::number(i)).constData(), 0755), 0);
+        make(root + "/d" + QByteArray::number(i) + "/f", 1);
+    }
+    LinuxFileSystem fs;
+    FileSystem::Walk walk;
+    walk.root = root + '/';
+    walk.match = [](const char *, std::size_t) { return true; };
+    walk.found = [](const QByteArray &, const FileSystem::Entry &) {};
+    // No descriptor to spare at all.
+    int lowestFree = 0; // a new descriptor takes it, and the limit bounds its number
+    while (::fcntl(lowestFree, F_GETFD) != -1)
+        ++lowestFree;
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    fs.walk(walk);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_GT(walk.unreadable.load(), 0);
+    EXPECT_TRUE(walk.outOfDescriptors.load());
+
+    FileSystem::Walk again;
+    again.root = walk.root;
+    again.match = walk.match;
+    again.found = walk.found;
+    fs.walk(again);
+    EXPECT_EQ(again.unreadable.load(), 0);
+    EXPECT_FALSE(again.outOfDescriptors.load());
 }
 
 TEST(LinuxFileSystemWalk, AnotherFilesystemIsNotEntered)

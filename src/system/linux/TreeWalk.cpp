@@ -258,6 +258,8 @@ void TreeWalk::walk(const std::shared_ptr<Folder> &root)
         // A sub-folder removed since its parent was read is no loss.
         if (folder->error != 0 && (folder->error != ENOENT || folder == root)) {
             ++m_walk.unreadable;
+            if (folder->error == EMFILE || folder->error == ENFILE)
+                m_walk.outOfDescriptors = true;
             continue;
         }
         for (const Folder::Match &m : folder->matches)
