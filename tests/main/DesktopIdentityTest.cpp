@@ -24,54 +24,51 @@ QByteArray property(xcb_connection_t *x, xcb_window_t window, xcb_atom_t atom)
                       xcb_get_property_value_length(reply.get()));
 }
 
-// The class part of WM_CLASS ("instance\0class\0") of the program's main
-// window, once it is mapped; empty if none shows in time.
-QByteArray windowClass(const QByteArray &display)
+// The program's main window once it is mapped (waiting up to ten seconds),
+// handed to `read` with the connection; 0 when none shows in time.
+template <typename Read>
+auto mainWindow(const QByteArray &display, Read read) -> decltype(read(nullptr, 0))
 {
     xcb_connection_t *x = xcb_connect(display.constData(), nullptr);
-    QByteArray found;
-    for (int attempt = 0; attempt < 100 && found.isEmpty() && !xcb_connection_has_error(x); ++attempt) {
+    decltype(read(nullptr, 0)) found{};
+    for (int attempt = 0; attempt < 100 && !xcb_connection_has_error(x); ++attempt) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
         const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
         const xcb_window_t *children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (!property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97"))
-                continue;
-            const QList<QByteArray> parts = property(x, children[i], XCB_ATOM_WM_CLASS).split('\0');
-            if (parts.size() >= 2)
-                found = parts[1];
+        xcb_window_t window = 0;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()) && !window; ++i) {
+            if (property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97 v2"))
+                window = children[i];
         }
-        if (found.isEmpty())
-            QThread::msleep(100);
+        if (window) {
+            found = read(x, window);
+            break;
+        }
+        QThread::msleep(100);
     }
     xcb_disconnect(x);
     return found;
 }
 
-// The size of the program's main window once it is mapped and has settled.
+// The class part of WM_CLASS ("instance\0class\0") of the main window.
+QByteArray windowClass(const QByteArray &display)
+{
+    return mainWindow(display, [](xcb_connection_t *x, xcb_window_t window) {
+        const QList<QByteArray> parts = property(x, window, XCB_ATOM_WM_CLASS).split('\0');
+        return parts.size() >= 2 ? parts[1] : QByteArray();
+    });
+}
+
+// The size of the main window once it has settled.
 QSize windowSize(const QByteArray &display)
 {
-    xcb_connection_t *x = xcb_connect(display.constData(), nullptr);
-    QSize size;
-    for (int attempt = 0; attempt < 100 && size.isEmpty() && !xcb_connection_has_error(x); ++attempt) {
-        QThread::msleep(100);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
-        const xcb_window_t *children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (!property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97 v2"))
-                continue;
-            QThread::msleep(500); // a size put right comes after the first
-            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-                xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr), &std::free);
-            if (geometry)
-                size = QSize(geometry->width, geometry->height);
-        }
-    }
-    xcb_disconnect(x);
-    return size;
+    return mainWindow(display, [](xcb_connection_t *x, xcb_window_t window) {
+        QThread::msleep(500); // a size put right comes after the first
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+        return geometry ? QSize(geometry->width, geometry->height) : QSize();
+    });
 }
 
 QByteArray desktopEntryKey(const QByteArray &key)
