@@ -38,6 +38,17 @@ int readNames(int fd, std::vector<char> &buffer, QByteArray &names, std::vector<
     });
 }
 
+// Closes a descriptor on every way out, memory running out included.
+struct Closing
+{
+    int fd;
+    ~Closing()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // Opens the folder `relative` names below `fd` a step at a time, never
 // through a link: the kernel follows a link in the middle of a path, or one
 // named with a trailing "/", whatever O_NOFOLLOW says. Returns `fd` itself
@@ -117,18 +128,18 @@ void TreeWalk::read(Folder &folder)
         folder.error = errno;
         return;
     }
+    const Closing closingFolder{fd};
     folder.error = readNames(fd, buffer, names, entries);
 
     // The matches come from the folder, or from the folder the mask names below it.
     int matchFd = fd;
     QByteArray matchNames;
     std::vector<std::pair<std::uint32_t, unsigned char>> matchEntries;
-    if (!m_walk.maskFolder.isEmpty()) {
-        // Never through a link: the matches stay inside the tree.
-        matchFd = openBelow(fd, m_walk.maskFolder);
-        if (matchFd >= 0 && matchFd != fd)
-            readNames(matchFd, buffer, matchNames, matchEntries);
-    }
+    if (!m_walk.maskFolder.isEmpty())
+        matchFd = openBelow(fd, m_walk.maskFolder); // never through a link: the matches stay inside the tree
+    const Closing closingMatches{matchFd != fd ? matchFd : -1};
+    if (matchFd >= 0 && matchFd != fd)
+        readNames(matchFd, buffer, matchNames, matchEntries);
     const bool below = matchFd != fd;
     struct stat matchInfo {};
     if (matchFd >= 0 && ::fstat(matchFd, &matchInfo) == 0)
@@ -146,12 +157,12 @@ void TreeWalk::read(Folder &folder)
         FileStat info;
         if (info.read(matchFd, name) != 0 || info.type == FileSystem::Type::Directory)
             continue; // gone meanwhile, or a folder after all
-        folder.matches.push_back({std::uint32_t(folder.names.size()), std::uint32_t(length), info.size, info.type,
-                                  info.device, info.inode, info.stamp});
+        // The name first: should memory run out between the two, no match
+        // points past the names, and the matches so far stand.
+        const auto at = std::uint32_t(folder.names.size());
         folder.names.append(name, qsizetype(length) + 1);
+        folder.matches.push_back({at, std::uint32_t(length), info.size, info.type, info.device, info.inode, info.stamp});
     }
-    if (matchFd >= 0 && matchFd != fd)
-        ::close(matchFd);
 
     for (const auto &[offset, type] : entries) {
         const char *name = names.constData() + offset;
@@ -166,7 +177,6 @@ void TreeWalk::read(Folder &folder)
         if (!m_mountPoints.contains(child)) // another filesystem is not entered
             folder.children.push_back(child + '/');
     }
-    ::close(fd);
 }
 
 void TreeWalk::help()
@@ -255,8 +265,11 @@ void TreeWalk::walk(const std::shared_ptr<Folder> &root)
             lock.lock();
             next->ready = true;
         }
-        // A sub-folder removed since its parent was read is no loss.
-        if (folder->error != 0 && (folder->error != ENOENT || folder == root)) {
+        // A sub-folder removed since its parent was read is no loss; one that
+        // memory ran out in hands over what was found in it (the walk ends,
+        // and says why).
+        const bool outOfMemory = folder->error == ENOMEM && m_walk.outOfMemory;
+        if (folder->error != 0 && !outOfMemory && (folder->error != ENOENT || folder == root)) {
             ++m_walk.unreadable;
             if (folder->error == EMFILE || folder->error == ENFILE)
                 m_walk.outOfDescriptors = true;
