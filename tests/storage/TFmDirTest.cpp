@@ -436,7 +436,31 @@ TEST_F(DirWindow, APicture)
     TFmDir &w = open();
     w.FormActivate();
     QDir().mkpath(QStringLiteral(ORVO_PICTURES_DIR));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-tree.png")));
+    const QImage tree = w.grab().toImage();
+    EXPECT_TRUE(tree.save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-tree.png")));
     w.Files1Click();
-    EXPECT_TRUE(w.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-files.png")));
+    const QImage files = w.grab().toImage();
+    EXPECT_TRUE(files.save(QStringLiteral(ORVO_PICTURES_DIR "/directory-window-files.png")));
+
+    // What the pictures show: the status panel's yellow text on black, and
+    // in the list's place the tree, then the files.
+    const auto count = [](const QImage &image, const QRect &area, auto wanted) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += wanted(image.pixelColor(x, y));
+        return n;
+    };
+    const QRect panel(w.Panel1->mapTo(&w, QPoint(3, 3)), w.Panel1->size() - QSize(6, 6));
+    const auto black = [](QColor c) { return c == QColor(Qt::black); };
+    const auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; };
+    for (const QImage *picture : {&tree, &files}) {
+        EXPECT_GT(count(*picture, panel, black), panel.width() * panel.height() / 2);
+        EXPECT_GT(count(*picture, panel, yellow), 20);
+    }
+    const QRect list(w.StringGrid1->mapTo(&w, QPoint(0, 0)), w.StringGrid1->size());
+    EXPECT_NE(tree.copy(list), files.copy(list));
+    const auto dark = [](QColor c) { return c.lightness() < 100; };
+    EXPECT_GT(count(tree, list, dark), 50);  // folder names
+    EXPECT_GT(count(files, list, dark), 50); // file names and sizes
 }
