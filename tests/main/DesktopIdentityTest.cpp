@@ -71,6 +71,17 @@ QSize windowSize(const QByteArray &display)
     });
 }
 
+// The real program on the test's X server, with settings of its own.
+void start(QProcess &program, const Xvfb &server, const QTemporaryDir &home, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(server.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ORVO_EXECUTABLE), arguments);
+}
+
 QByteArray desktopEntryKey(const QByteArray &key)
 {
     QFile entry(QStringLiteral(ORVO_SOURCE_DIR "/resources/" ORVO_APP_ID ".desktop"));
@@ -93,12 +104,7 @@ TEST(DesktopIdentity, TheDesktopEntryNamesTheWindowsClass)
     ASSERT_TRUE(server.running());
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromLatin1(server.display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("XDG_CONFIG_HOME", home.path());
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ORVO_EXECUTABLE), {});
+    start(program, server, home, {});
     ASSERT_TRUE(program.waitForStarted());
     const QByteArray windowsClass = windowClass(server.display());
     program.terminate(); // saves and quits
@@ -130,12 +136,7 @@ TEST(DesktopIdentity, NoWindowLargerThanTheScreen)
     };
     for (const QStringList &arguments : cases) {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromLatin1(server.display()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("XDG_CONFIG_HOME", home.path());
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(ORVO_EXECUTABLE), arguments);
+        start(program, server, home, arguments);
         ASSERT_TRUE(program.waitForStarted());
         const QSize size = windowSize(server.display());
         program.terminate();
