@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick openbox wmctrl
+    xvfb xauth x11-utils imagemagick openbox wmctrl xdotool
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
     dbus at-spi2-core man-db

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,8 @@ QByteArray property(xcb_connection_t *x, xcb_window_t window, xcb_atom_t atom)
 // The program's main window once it is mapped (waiting up to ten seconds),
 // handed to `read` with the connection; 0 when none shows in time.
 template <typename Read>
-auto mainWindow(const QByteArray &display, Read read) -> decltype(read(nullptr, 0))
+auto mainWindow(const QByteArray &display, Read read, const QByteArray &title = "Orvo 97 v2")
+    -> decltype(read(nullptr, 0))
 {
     xcb_connection_t *x = xcb_connect(display.constData(), nullptr);
     decltype(read(nullptr, 0)) found{};
@@ -35,10 +37,19 @@ auto mainWindow(const QByteArray &display, Read read) -> decltype(read(nullptr, 
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
         const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
-        const xcb_window_t *children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
         xcb_window_t window = 0;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()) && !window; ++i) {
-            if (property(x, children[i], XCB_ATOM_WM_NAME).startsWith("Orvo 97 v2"))
+        // Under a window manager the program's windows are in its frames, a level down.
+        std::vector<xcb_window_t> children;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const xcb_window_t top = xcb_query_tree_children(tree.get())[i];
+            children.push_back(top);
+            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> inner(
+                xcb_query_tree_reply(x, xcb_query_tree(x, top), nullptr), &std::free);
+            for (int j = 0; inner && j < xcb_query_tree_children_length(inner.get()); ++j)
+                children.push_back(xcb_query_tree_children(inner.get())[j]);
+        }
+        for (std::size_t i = 0; i < children.size() && !window; ++i) {
+            if (property(x, children[i], XCB_ATOM_WM_NAME).contains(title))
                 window = children[i];
         }
         if (window) {
@@ -148,4 +159,57 @@ TEST(DesktopIdentity, NoWindowLargerThanTheScreen)
         EXPECT_LE(size.width(), 1024) << qPrintable(arguments.join(' '));
         EXPECT_LE(size.height(), 768) << qPrintable(arguments.join(' '));
     }
+}
+
+// Under a real window manager a secondary window is centred by the frame the
+// manager draws, not by its client area.
+TEST(DesktopIdentity, SecondaryWindowsAreCentredByTheirFrame)
+{
+    Xvfb server; // 1024 x 768
+    ASSERT_TRUE(server.running());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(server.display()));
+    QProcess manager;
+    manager.setProcessEnvironment(environment);
+    manager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(manager.waitForStarted());
+    QThread::msleep(500);
+    QTemporaryDir home;
+    QProcess program;
+    start(program, server, home, {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_FALSE(windowSize(server.display()).isEmpty());
+    const auto keys = [&](const QStringList &names) {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"), QStringList{"key", "--delay", "150"} + names);
+        xdotool.waitForFinished(5000);
+    };
+    // The frame's place and size, from the client's place and the frame's extents.
+    const auto frameOf = [](xcb_connection_t *x, xcb_window_t window) {
+        QThread::msleep(500);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+            xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, root, 0, 0), nullptr), &std::free);
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+        const xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 18, "_NET_FRAME_EXTENTS"), nullptr);
+        const QByteArray extents = atom ? property(x, window, atom->atom) : QByteArray();
+        std::free(const_cast<xcb_intern_atom_reply_t *>(atom));
+        if (!at || !geometry || extents.size() != 16)
+            return QRect();
+        const auto *e = reinterpret_cast<const quint32 *>(extents.constData()); // left, right, top, bottom
+        return QRect(at->dst_x - int(e[0]), at->dst_y - int(e[2]), geometry->width + int(e[0] + e[1]),
+                     geometry->height + int(e[2] + e[3]));
+    };
+    keys({"F10", "Right", "Return"}); // Disk, All Disks
+    const QRect frame = mainWindow(server.display(), frameOf, "Mb used/total");
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(5000));
+    manager.terminate();
+    manager.waitForFinished(5000);
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_NEAR(frame.x(), (1024 - frame.width()) / 2, 1) << testing::PrintToString(frame);
+    EXPECT_NEAR(frame.y(), (768 - frame.height()) / 2, 1) << testing::PrintToString(frame);
 }
