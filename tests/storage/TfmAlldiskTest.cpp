@@ -166,11 +166,18 @@ TEST_F(AllDisks, FreeIsNeverMoreThanAllNorUsedLessThanNone)
 
 TEST_F(AllDisks, CentredAsItIsOnceItsDrivesAreCounted)
 {
-    // Two drives: 130 high, not the 371 it was made with.
+    // Two drives: 130 high, not the 371 it was made with. Not framed yet, it
+    // is centred by the frame the main window got.
     desktop.screen = {1024, 768};
+    main = std::make_unique<TfmOrvo>(platform, desktop);
+    main->show();
+    const QRect frame = main->frameGeometry(), client = main->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
     TfmAlldisk &w = open();
     ASSERT_EQ(w.outerSize(), QSize(438, 130));
-    EXPECT_EQ(w.pos(), QPoint((1024 - 438) / 2, (768 - 130) / 2));
+    const QSize framed = margins.isNull() ? w.outerSize() : w.size().grownBy(margins);
+    EXPECT_EQ(w.pos(), QPoint((1024 - framed.width()) / 2, (768 - framed.height()) / 2));
 }
 
 TEST(AllDisksHung, DrivesThatDoNotAnswerShareOneDeadline)
