@@ -9,10 +9,10 @@ void FocusFrameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyledItemDelegate::paint(painter, plain, index);
     if (!(option.state & QStyle::State_HasFocus))
         return;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor under = selected ? option.palette.color(QPalette::Highlight)
-                                  : index.data(Qt::BackgroundRole).value<QColor>().isValid()
-            ? index.data(Qt::BackgroundRole).value<QColor>()
-            : option.palette.color(QPalette::Base);
+    QColor under = index.data(Qt::BackgroundRole).value<QColor>();
+    if (option.state & QStyle::State_Selected)
+        under = option.palette.color(QPalette::Highlight);
+    else if (!under.isValid())
+        under = option.palette.color(QPalette::Base);
     FocusFrame::draw(*painter, option.rect, under);
 }

@@ -1,6 +1,7 @@
 #include "LinuxFileSystem.h"
 
 #include "system/Threads.h"
+#include "system/linux/Descriptor.h"
 #include "system/linux/Dirents.h"
 #include "system/linux/FileStat.h"
 #include "system/linux/TreeWalk.h"
@@ -25,21 +26,6 @@ namespace {
 constexpr std::size_t BufferSize = 256 * 1024;
 // Below this many entries to look at, one thread does it all.
 constexpr std::size_t ParallelFrom = 4096;
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // An entry as read, before its size is known.
 struct Read

@@ -1,5 +1,6 @@
 #include "LinuxTrash.h"
 
+#include "system/linux/Descriptor.h"
 #include "system/linux/FileStat.h"
 #include "system/linux/SafeFile.h"
 #include "system/linux/TrashRecord.h"
@@ -29,28 +30,6 @@ QString shown(const QByteArray &path)
 {
     return QFile::decodeName(path);
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 QByteArray parentOf(const QByteArray &path)
 {

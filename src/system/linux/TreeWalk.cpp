@@ -1,5 +1,6 @@
 #include "TreeWalk.h"
 
+#include "system/linux/Descriptor.h"
 #include "system/linux/Dirents.h"
 #include "system/linux/FileStat.h"
 #include "system/Threads.h"
@@ -37,17 +38,6 @@ int readNames(int fd, std::vector<char> &buffer, QByteArray &names, std::vector<
         names.append(name, qsizetype(length) + 1); // each ends in NUL
     });
 }
-
-// Closes a descriptor on every way out, memory running out included.
-struct Closing
-{
-    int fd;
-    ~Closing()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Opens the folder `relative` names below `fd` a step at a time, never
 // through a link: the kernel follows a link in the middle of a path, or one
@@ -128,7 +118,7 @@ void TreeWalk::read(Folder &folder)
         folder.error = errno;
         return;
     }
-    const Closing closingFolder{fd};
+    const Descriptor closingFolder(fd); // closed however read() ends, memory running out included
     folder.error = readNames(fd, buffer, names, entries);
 
     // The matches come from the folder, or from the folder the mask names below it.
@@ -137,7 +127,7 @@ void TreeWalk::read(Folder &folder)
     std::vector<std::pair<std::uint32_t, unsigned char>> matchEntries;
     if (!m_walk.maskFolder.isEmpty())
         matchFd = openBelow(fd, m_walk.maskFolder); // never through a link: the matches stay inside the tree
-    const Closing closingMatches{matchFd != fd ? matchFd : -1};
+    const Descriptor closingMatches(matchFd != fd ? matchFd : -1);
     if (matchFd >= 0 && matchFd != fd)
         readNames(matchFd, buffer, matchNames, matchEntries);
     const bool below = matchFd != fd;
