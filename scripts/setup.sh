@@ -6,12 +6,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev
+    qt6-base-dev libgl-dev libxcb1-dev libwayland-dev plasma-wayland-protocols qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils imagemagick openbox wmctrl xdotool
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
     dbus at-spi2-core man-db
+    sway xwayland foot wtype grim weston kwin-wayland x11-apps
 )
 
 read -r -a more <<<"${ORVO_MORE_PACKAGES:-}"

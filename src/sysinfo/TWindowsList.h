@@ -37,6 +37,9 @@ public:
     void setAcceptEmptyNames(bool accept) { m_acceptEmptyNames = accept; }
 
     void RefreshList();
+    // Whether the desktop withheld its windows at the last refresh, so that
+    // the list holds only those that could be learnt without it.
+    bool partial() const { return m_partial; }
     void AddWindow(std::uint64_t handle, const QString &title);
 
     // A title as the list keeps it: its first 254 characters, without
@@ -47,4 +50,5 @@ private:
     WindowSource &m_source;
     QList<Entry> m_list;
     bool m_acceptEmptyNames = true;
+    bool m_partial = false;
 };

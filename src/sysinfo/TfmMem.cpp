@@ -11,6 +11,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -37,6 +38,9 @@ BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
     panel->setFont(FontFaces::pixelFont(QStringLiteral("Arial"), pixels));
     return panel;
 }
+
+// Two lines of the window's font, and the gap above them.
+constexpr int NoticeHeight = 30;
 
 } // namespace
 
@@ -67,6 +71,15 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     ListBox1->setUniformItemSizes(true);
     setTextColor(ListBox1, 10485760); // navy
 
+    Notice = new QLabel(
+        tr("This desktop does not tell other programs its windows: the list holds only X11 windows "
+           "and this program's own."),
+        this);
+    Notice->setObjectName(QStringLiteral("Notice"));
+    Notice->setWordWrap(true);
+    Notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Notice->hide();
+
     WindowsList1 = new TWindowsList(platform.windows(), this);
     WindowsList1->setAcceptEmptyNames(false);
     SysInfo1 = new TSysInfo(platform, this);
@@ -92,13 +105,27 @@ void TfmMem::FormActivate()
     }
     Panel2->setText(SysInfo1->TotalMemory() + QStringLiteral("/ ") + QString::number(count)
                     + QStringLiteral(" tasks"));
+    showNotice(WindowsList1->partial());
+}
+
+// The window grows by the notice, so that the list keeps its height.
+void TfmMem::showNotice(bool partial)
+{
+    if (Notice->isVisibleTo(this) == partial)
+        return;
+    Notice->setVisible(partial);
+    ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
+    resize(width(), height() + (partial ? NoticeHeight : -NoticeHeight));
+    FormResize();
 }
 
 void TfmMem::FormResize()
 {
-    ListBox1->resize(outerWidth() - 40, height() - 102);
+    const int notice = Notice->isVisibleTo(this) ? NoticeHeight : 0;
+    ListBox1->resize(outerWidth() - 40, std::max(0, height() - 102 - notice));
     Panel2->resize(ListBox1->width(), Panel2->height());
     Panel1->resize(ListBox1->width(), Panel1->height());
+    Notice->setGeometry(ListBox1->x(), ListBox1->geometry().bottom() + 5, ListBox1->width(), NoticeHeight - 5);
 }
 
 void TfmMem::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 
 class BevelPanel;
 class Platform;
+class QLabel;
 class QListWidget;
 class TSysInfo;
 class TWindowsList;
@@ -24,12 +25,17 @@ public:
     QListWidget *ListBox1 = nullptr;
     TWindowsList *WindowsList1 = nullptr;
     TSysInfo *SysInfo1 = nullptr;
+    // Below the list, shown only where the desktop withholds its windows.
+    QLabel *Notice = nullptr;
 
     void FormActivate();
     void FormResize();
 
     // The outer width and client height the resize rule works from.
     int outerWidth() const;
+
+private:
+    void showNotice(bool partial);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

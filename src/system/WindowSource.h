@@ -11,6 +11,7 @@ struct TopLevelWindow
 {
     std::uint64_t handle = 0;
     QString title;
+    bool minimized = false; // where the desktop tells it
 };
 
 class WindowSource
@@ -18,4 +19,7 @@ class WindowSource
 public:
     virtual ~WindowSource() = default;
     virtual QList<TopLevelWindow> windows() = 0;
+    // Whether the last list holds only what could be learnt without the
+    // desktop's help, because the desktop tells other programs nothing.
+    virtual bool partial() const { return false; }
 };

@@ -125,7 +125,9 @@ class FakeWindowSource : public WindowSource
 {
 public:
     QList<TopLevelWindow> windows() override { return list; }
+    bool partial() const override { return partialList; }
     QList<TopLevelWindow> list;
+    bool partialList = false;
 };
 
 // Directories in memory, in the order they were added; or, with `real` set,

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 
 TEST(TfmMem, LayoutAndTaskLine)
@@ -81,4 +82,38 @@ TEST(TfmMem, EachShowingFillsTheList)
     platform.windowSource.list << TopLevelWindow{3, QStringLiteral("Mail")};
     form.show();
     EXPECT_EQ(form.ListBox1->count(), 3);
+}
+
+// A desktop that withholds its windows: the window says so below the list,
+// growing to make room, and says nothing once the desktop tells again.
+TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
+{
+    FakePlatform platform;
+    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}};
+    TfmMem form(platform);
+    form.show();
+    const QSize size = form.size();
+    const QRect list = form.ListBox1->geometry();
+    EXPECT_FALSE(form.Notice->isVisible());
+
+    platform.windowSource.partialList = true;
+    form.FormActivate();
+    EXPECT_TRUE(form.Notice->isVisible());
+    EXPECT_EQ(form.ListBox1->geometry(), list) << "the list gave up its room";
+    EXPECT_GT(form.height(), size.height());
+    EXPECT_GE(form.Notice->geometry().top(), list.bottom());
+    EXPECT_LE(form.Notice->geometry().bottom(), form.height());
+    EXPECT_EQ(form.Notice->width(), list.width());
+    EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
+    EXPECT_EQ(form.Panel2->text().right(7), QStringLiteral("1 tasks")); // the texts stay as they are
+    form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen-partial.png"));
+
+    form.FormActivate(); // again: no second growth
+    EXPECT_EQ(form.ListBox1->geometry(), list);
+
+    platform.windowSource.partialList = false;
+    form.FormActivate();
+    EXPECT_FALSE(form.Notice->isVisible());
+    EXPECT_EQ(form.size(), size);
+    EXPECT_EQ(form.ListBox1->geometry(), list);
 }

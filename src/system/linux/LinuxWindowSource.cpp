@@ -1,6 +1,7 @@
 #include "LinuxWindowSource.h"
 
 #include "system/linux/CompoundText.h"
+#include "system/linux/WaylandToplevels.h"
 #include "system/linux/XClients.h"
 
 #include <QGuiApplication>
@@ -65,8 +66,15 @@ QList<QString> titles(xcb_connection_t *c, const QList<xcb_window_t> &windows, c
 
 } // namespace
 
-LinuxWindowSource::LinuxWindowSource(QByteArray display)
+LinuxWindowSource::LinuxWindowSource()
+    : m_wayland(qgetenv("WAYLAND_DISPLAY"))
+{
+}
+
+LinuxWindowSource::LinuxWindowSource(QByteArray display, QByteArray waylandSocket, std::chrono::milliseconds budget)
     : m_display(std::move(display))
+    , m_wayland(std::move(waylandSocket))
+    , m_budget(budget)
 {
 }
 
@@ -120,7 +128,19 @@ QList<TopLevelWindow> LinuxWindowSource::ownWindows() const
 QList<TopLevelWindow> LinuxWindowSource::windows()
 {
     QList<TopLevelWindow> list;
+    m_partial = false;
+    if (!m_wayland.isEmpty()) {
+        if (WaylandToplevels::list(m_wayland, m_budget, &list) == WaylandToplevels::Outcome::Listed)
+            return list;
+        // XWayland's clients and our own are all that can be learnt here.
+        m_partial = true;
+        const bool x11 = x11Windows(&list);
+        if (x11 && qGuiApp && QGuiApplication::platformName() == u"xcb")
+            return list; // our windows are X11 clients too
+        return ownWindows() + list;
+    }
     if (x11Windows(&list))
         return list;
+    m_partial = true;
     return ownWindows();
 }

@@ -4,17 +4,29 @@
 
 #include <QByteArray>
 
-// The X server's top-level windows through libxcb, every reply checked since
-// a window can vanish while it is walked. A window manager's frame stands for
-// the window it frames (the one carrying WM_STATE), and takes its title.
-// Without an X server the list holds this program's own top-level windows.
+#include <chrono>
+
+// The desktop's top-level windows. In a Wayland session, the compositor's
+// list where it offers one to other programs; else the X server's, through
+// libxcb, every reply checked since a window can vanish while it is walked.
+// A window manager's frame stands for the window it frames (the one carrying
+// WM_STATE), and takes its title. Where neither tells, the list holds this
+// program's own top-level windows and says that it is partial.
 class LinuxWindowSource : public WindowSource
 {
 public:
-    // An empty display name means $DISPLAY.
-    explicit LinuxWindowSource(QByteArray display = {});
+    // The session's: $DISPLAY, and $WAYLAND_DISPLAY where it is set.
+    LinuxWindowSource();
+    // An empty X display name means $DISPLAY; an empty Wayland socket, none.
+    // A compositor that has not answered within the budget is given up for
+    // that listing.
+    explicit LinuxWindowSource(QByteArray display, QByteArray waylandSocket = {},
+                               std::chrono::milliseconds budget = DefaultBudget);
+
+    static constexpr std::chrono::milliseconds DefaultBudget{200};
 
     QList<TopLevelWindow> windows() override;
+    bool partial() const override { return m_partial; }
 
     // Just the X server's list; false when no X server answers.
     bool x11Windows(QList<TopLevelWindow> *windows) const;
@@ -23,4 +35,7 @@ private:
     QList<TopLevelWindow> ownWindows() const;
 
     QByteArray m_display;
+    QByteArray m_wayland;
+    std::chrono::milliseconds m_budget = DefaultBudget;
+    bool m_partial = false;
 };

@@ -1,0 +1,31 @@
+#include "WaylandToplevels.h"
+
+#include "system/linux/WaylandLink.h"
+
+namespace WaylandToplevels {
+
+QString decodeTitle(const char *bytes)
+{
+    // Invalid sequences become U+FFFD, as KWin itself sends them.
+    return bytes ? QString::fromUtf8(bytes) : QString();
+}
+
+Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<TopLevelWindow> *windows)
+{
+    WaylandLink link(socket, WaylandLink::Clock::now() + budget);
+    if (!link.ok())
+        return Outcome::Failed;
+    windows->clear();
+    bool listed = false;
+    if (link.global("zwlr_foreign_toplevel_manager_v1"))
+        listed = listWlr(link, windows);
+    else if (link.global("org_kde_plasma_window_management"))
+        listed = listPlasma(link, windows);
+    else
+        return Outcome::NoProtocol;
+    if (!listed)
+        windows->clear();
+    return listed ? Outcome::Listed : Outcome::Failed;
+}
+
+} // namespace WaylandToplevels

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A headless Wayland compositor of its own for a test, in a private runtime
+// folder, with XWayland where it has one. It runs as an ordinary user (sway
+// refuses root), and so do the clients started through it. Only the
+// processes started here are ever stopped.
+class Compositor
+{
+public:
+    enum class Kind { Sway, KWin, Weston };
+
+    explicit Compositor(Kind kind);
+    ~Compositor();
+    Compositor(const Compositor &) = delete;
+    Compositor &operator=(const Compositor &) = delete;
+
+    bool running() const { return m_running; }
+    QString why() const { return m_why; } // when it is not running
+
+    // The socket's absolute path, good for WAYLAND_DISPLAY from any user.
+    QByteArray socket() const { return m_socket; }
+    // XWayland's display; empty where the compositor has none.
+    QByteArray x11Display() const { return m_x11; }
+
+    // Starts a client on this desktop; it is stopped with the compositor.
+    // Extra variables are added to the client's environment.
+    QProcess *start(const QString &program, const QStringList &arguments,
+                    const QProcessEnvironment &extra = {});
+    // What the compositor and its clients wrote to standard error.
+    QByteArray log() const;
+    // Polls the condition for up to `ms` milliseconds.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 10000);
+
+private:
+    QProcess *launch(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
+    QProcessEnvironment clientEnvironment() const;
+    bool readHookEnvironment();
+
+    QString m_dir;
+    QString m_user; // empty: the compositor runs as we do
+    QByteArray m_socket;
+    QByteArray m_x11;
+    QByteArray m_xauthority;
+    std::unique_ptr<QProcess> m_compositor;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+    bool m_running = false;
+    QString m_why;
+};

@@ -1,0 +1,197 @@
+#include "WaylandSession.h"
+
+#include "support/Xvfb.h"
+#include "system/linux/LinuxWindowSource.h"
+#include "system/linux/WaylandToplevels.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+QProcessEnvironment onWayland()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    return environment;
+}
+
+// An X11 client whose title is the given bytes, unchecked.
+QStringList xlogoTitled(const QByteArray &printfFormat)
+{
+    return {QStringLiteral("-c"), QStringLiteral("exec xlogo -title \"$(printf '%1')\"").arg(QString::fromLatin1(printfFormat))};
+}
+
+qsizetype countOf(const QList<TopLevelWindow> &windows, const QString &title)
+{
+    const QStringList titles = titlesOf(windows);
+    return titles.count(title);
+}
+
+const TopLevelWindow *find(const QList<TopLevelWindow> &windows, const QString &title)
+{
+    for (const TopLevelWindow &w : windows) {
+        if (w.title == title)
+            return &w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// sway's list: a Wayland terminal, a native Qt window, XWayland clients (one
+// titled in Latin-1 bytes, which sway passes on unchecked), each once.
+TEST(WaylandWindows, SwayListsEachWindowOnceWithItsTitle)
+{
+    Compositor &sway = *WaylandSession::sway;
+    sway.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("Foot terminal"), QStringLiteral("cat")});
+    sway.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Qt window ünï")}, onWayland());
+    sway.start(QStringLiteral("sh"), xlogoTitled("X logo"));
+    sway.start(QStringLiteral("sh"), xlogoTitled("Caf\\351"));
+    const QString latin1 = QStringLiteral("Caf") + QChar(0xFFFD);
+
+    LinuxWindowSource source(sway.x11Display(), sway.socket());
+    const QList<TopLevelWindow> windows = listedWith(
+        source, {QStringLiteral("Foot terminal"), QStringLiteral("Qt window ünï"), QStringLiteral("X logo"), latin1});
+    const QStringList titles = titlesOf(windows);
+    EXPECT_FALSE(source.partial());
+    for (const QString &title : {QStringLiteral("Foot terminal"), QStringLiteral("Qt window ünï"),
+                                 QStringLiteral("X logo"), latin1})
+        EXPECT_EQ(countOf(windows, title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
+}
+
+// KDE's list, which tells which windows are minimized.
+TEST(WaylandWindows, KWinListsEachWindowOnceAndWhichAreMinimized)
+{
+    Compositor kwin(Compositor::Kind::KWin);
+    ASSERT_TRUE(kwin.running()) << qPrintable(kwin.why());
+    kwin.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Qt window ünï")}, onWayland());
+    kwin.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Put away"), QStringLiteral("--minimized")},
+               onWayland());
+    kwin.start(QStringLiteral("weston-terminal"), {});
+    kwin.start(QStringLiteral("sh"), xlogoTitled("X logo"));
+
+    // Headless KWin paints without a GPU here and takes up to half a second
+    // to answer a new client: the listing gets longer than the program's.
+    LinuxWindowSource source(kwin.x11Display(), kwin.socket(), std::chrono::seconds(5));
+    QList<TopLevelWindow> windows =
+        listedWith(source, {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"), QStringLiteral("X logo")});
+    Compositor::waitFor([&] {
+        windows = source.windows();
+        const TopLevelWindow *away = find(windows, QStringLiteral("Put away"));
+        return away && away->minimized;
+    });
+    const QStringList titles = titlesOf(windows);
+    EXPECT_FALSE(source.partial());
+    for (const QString &title : {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"), QStringLiteral("X logo")})
+        EXPECT_EQ(countOf(windows, title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString &t) { return !t.isEmpty() && t != u"Qt window ünï" && t != u"Put away" && t != u"X logo"; }))
+        << "the terminal is missing from " << qPrintable(titles.join(u'|'));
+    ASSERT_NE(find(windows, QStringLiteral("Put away")), nullptr);
+    EXPECT_TRUE(find(windows, QStringLiteral("Put away"))->minimized);
+    EXPECT_FALSE(find(windows, QStringLiteral("Qt window ünï"))->minimized);
+}
+
+// weston tells other programs nothing: the list holds the X server's windows
+// and our own, and says that it is partial.
+TEST(WaylandWindows, WhereTheDesktopTellsNothingTheListSaysItIsPartial)
+{
+    Compositor weston(Compositor::Kind::Weston);
+    ASSERT_TRUE(weston.running()) << qPrintable(weston.why());
+    Xvfb x11;
+    ASSERT_TRUE(x11.running());
+    QProcessEnvironment onX11;
+    onX11.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x11.display()));
+    QProcess xlogo;
+    xlogo.setProcessEnvironment(onX11);
+    xlogo.start(QStringLiteral("xlogo"), {QStringLiteral("-title"), QStringLiteral("On the X server")});
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Our own"));
+    own.show();
+
+    LinuxWindowSource source(x11.display(), weston.socket());
+    const QList<TopLevelWindow> windows =
+        listedWith(source, {QStringLiteral("On the X server"), QStringLiteral("Our own")});
+    EXPECT_TRUE(source.partial());
+    EXPECT_EQ(countOf(windows, QStringLiteral("On the X server")), 1);
+    EXPECT_EQ(countOf(windows, QStringLiteral("Our own")), 1);
+    xlogo.kill();
+    xlogo.waitForFinished();
+}
+
+// A compositor that never answers, or hangs up, costs one listing and no
+// more: the fallback list, at once.
+TEST(WaylandWindows, ACompositorThatFailsGivesTheFallbackInTime)
+{
+    QTemporaryDir dir;
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hangs up" : "never answers");
+        const QByteArray path = dir.filePath(hangUp ? QStringLiteral("hangs-up") : QStringLiteral("silent")).toLocal8Bit();
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        std::thread peer([listener, hangUp] {
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (hangUp)
+                ::close(client);
+            else
+                ::usleep(3000 * 1000); // holds the connection and says nothing
+            if (!hangUp)
+                ::close(client);
+        });
+        QList<TopLevelWindow> windows;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_NE(WaylandToplevels::list(path, std::chrono::milliseconds(200), &windows),
+                  WaylandToplevels::Outcome::Listed);
+        EXPECT_LT(timer.elapsed(), 2000) << "the listing waited for the silent compositor";
+        EXPECT_TRUE(windows.isEmpty());
+
+        LinuxWindowSource source("unix:/nonexistent/display", path);
+        QWidget own;
+        own.setWindowTitle(QStringLiteral("Our own"));
+        own.show();
+        EXPECT_TRUE(titlesOf(source.windows()).contains(QStringLiteral("Our own")));
+        EXPECT_TRUE(source.partial());
+        peer.join();
+        ::close(listener);
+    }
+}
+
+// sway drops a listing client that would be sent a title of 10,000
+// characters: such a listing falls back, and once that window is gone the
+// desktop's list comes back whole.
+TEST(WaylandWindows, AHugeTitleCostsTheListingsWhileItLasts)
+{
+    Compositor &sway = *WaylandSession::sway;
+    sway.start(QStringLiteral("sh"), xlogoTitled("Beside it"));
+    LinuxWindowSource source(sway.x11Display(), sway.socket());
+    listedWith(source, {QStringLiteral("Beside it")});
+    ASSERT_FALSE(source.partial());
+
+    QProcess *huge = sway.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec xlogo -title \"$(head -c 10000 /dev/zero | tr '\\0' x)\"")});
+    EXPECT_TRUE(Compositor::waitFor([&] {
+        const QList<TopLevelWindow> windows = source.windows();
+        const bool whole = std::any_of(windows.begin(), windows.end(), [](const TopLevelWindow &w) { return w.title.size() >= 254; });
+        return source.partial() || whole;
+    })) << "the huge title never reached the list";
+    huge->kill();
+    huge->waitForFinished();
+
+    EXPECT_TRUE(Compositor::waitFor([&] {
+        return titlesOf(source.windows()).contains(QStringLiteral("Beside it")) && !source.partial();
+    })) << "the desktop's list did not come back";
+}
