@@ -3,11 +3,17 @@
 // session. Then 100 unmanaged top-level windows with 400 descendants each
 // (no WM_STATE anywhere), where the search for a frame's client goes deepest.
 // Target: at most twice wmctrl's time, and no single call (the time the
-// window is frozen) over 100 ms. Exits 1 when a target is missed.
+// window is frozen) over 100 ms.
+// Then Wayland: a headless sway, first quiet (a few windows: one listing
+// under 5 ms), then with 300 native windows, listed from the compositor: at
+// most twice the X11 listing's time above.
+// Exits 1 when a target is missed.
 
 #include "Timing.h"
+#include "support/Compositor.h"
 #include "support/Xvfb.h"
 #include "system/linux/LinuxWindowSource.h"
+#include "system/linux/WaylandToplevels.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -57,8 +63,9 @@ bool report(const char *what, const Timing &ours, double limit, const Timing *th
 
 void deepTrees(const QByteArray &display, const char *what, bool *ok);
 
-// A desktop with a window manager and 300 xmessage windows.
-bool managedDesktop(bool *ok)
+// A desktop with a window manager and 300 xmessage windows; the X11
+// listing's median goes to `x11`.
+bool managedDesktop(bool *ok, double *x11)
 {
     Xvfb server(512);
     if (!server.running()) {
@@ -96,6 +103,7 @@ bool managedDesktop(bool *ok)
     const Timing theirs = Timing::of(Runs, [&] { wmctrlCount(display); });
     const Timing ours = Timing::of(Runs, [&] { source.x11Windows(&windows); });
     *ok = report("window list, 300 managed windows", ours, 2.0, &theirs) && *ok;
+    *x11 = ours.median;
     deepTrees(display, "the same and 100 x 400 unmanaged descendants", ok);
 
     for (auto &client : clients)
@@ -153,17 +161,60 @@ void deepTrees(const QByteArray &display, const char *what, bool *ok)
     xcb_disconnect(c);
 }
 
+int messageCount(const QList<TopLevelWindow> &windows)
+{
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [](const TopLevelWindow &w) { return w.title.startsWith(u"Message "); }));
+}
+
+// sway's own list, over the program's own connection.
+void waylandDesktop(double x11, bool *ok)
+{
+    Compositor sway(Compositor::Kind::Sway);
+    if (!sway.running()) {
+        std::printf("sway did not start: %s\n", qPrintable(sway.why()));
+        *ok = false;
+        return;
+    }
+    LinuxWindowSource source(sway.x11Display(), sway.socket());
+    QList<TopLevelWindow> windows;
+    for (int i = 0; i < 3; ++i)
+        sway.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Message %1").arg(i), QStringLiteral("hello")});
+    Compositor::waitFor([&] { return messageCount(windows = source.windows()) == 3; });
+    const Timing quiet = Timing::of(Runs, [&] { windows = source.windows(); });
+    std::printf("%-44s median %8.2f ms  worst %8.2f ms  (target: median under 5 ms)  %s\n",
+                "Wayland list, quiet desktop (3 windows)", quiet.median, quiet.worst,
+                quiet.median < 5.0 && !source.partial() ? "met" : "MISSED");
+    *ok = quiet.median < 5.0 && !source.partial() && *ok;
+
+    QProcessEnvironment onWayland;
+    onWayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    sway.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Message — ünï"), QStringLiteral("--count"),
+                                                    QStringLiteral("297")}, onWayland);
+    Compositor::waitFor([&] { return messageCount(windows = source.windows()) == 300; }, 180000);
+    std::printf("300 windows under sway: the window list %d, %s\n", messageCount(windows),
+                source.partial() ? "partial" : "from the compositor");
+    const Timing ours = Timing::of(Runs, [&] { windows = source.windows(); });
+    const bool met = ours.median <= 2.0 * x11 && ours.worst <= 100.0 && messageCount(windows) == 300;
+    std::printf("%-44s median %8.2f ms  worst %8.2f ms  (X11 listing median %.2f ms, ratio %.2f)  %s\n",
+                "Wayland list, 300 windows", ours.median, ours.worst, x11, ours.median / x11, met ? "met" : "MISSED");
+    *ok = met && *ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bool ok = true;
-    if (!managedDesktop(&ok))
+    double x11 = 0;
+    if (!managedDesktop(&ok, &x11))
         ok = false;
     Xvfb bare;
     if (bare.running())
         deepTrees(bare.display(), "no window manager, 100 x 400 descendants", &ok);
+    if (x11 > 0)
+        waylandDesktop(x11, &ok);
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }
