@@ -29,6 +29,7 @@ QString mustWrite(const QString &path, const QByteArray &text, QFile::Permission
 } // namespace
 
 Compositor::Compositor(Kind kind)
+    : m_kind(kind)
 {
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/orvo-wayland-XXXXXX";
     if (!::mkdtemp(pattern.data())) {

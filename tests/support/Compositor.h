@@ -24,6 +24,7 @@ public:
     Compositor(const Compositor &) = delete;
     Compositor &operator=(const Compositor &) = delete;
 
+    Kind kind() const { return m_kind; }
     bool running() const { return m_running; }
     QString why() const { return m_why; } // when it is not running
 
@@ -46,6 +47,7 @@ private:
     QProcessEnvironment clientEnvironment() const;
     bool readHookEnvironment();
 
+    Kind m_kind;
     QString m_dir;
     QString m_user; // empty: the compositor runs as we do
     QByteArray m_socket;

@@ -1,5 +1,6 @@
-// The Wayland tests run on a headless sway of their own, and this program is
-// one of its native clients, as the program is on a Wayland desktop.
+// The Wayland tests run on a headless compositor of their own (sway, or KWin
+// with ORVO_WAYLAND_SESSION=kwin), and this program is one of its native
+// clients, as the program is on a Wayland desktop.
 
 #include "WaylandSession.h"
 
@@ -12,23 +13,24 @@
 #include <cstdio>
 #include <cstdlib>
 
-Compositor *WaylandSession::sway = nullptr;
+Compositor *WaylandSession::compositor = nullptr;
 
 int main(int argc, char **argv)
 {
-    Compositor sway(Compositor::Kind::Sway);
-    if (!sway.running()) {
-        std::fprintf(stderr, "sway: %s\n", qPrintable(sway.why()));
+    const bool kwin = qgetenv("ORVO_WAYLAND_SESSION") == "kwin";
+    Compositor session(kwin ? Compositor::Kind::KWin : Compositor::Kind::Sway);
+    if (!session.running()) {
+        std::fprintf(stderr, "%s: %s\n", kwin ? "KWin" : "sway", qPrintable(session.why()));
         return 1;
     }
-    WaylandSession::sway = &sway;
+    WaylandSession::compositor = &session;
     char runtime[] = "/tmp/orvo-runtime-XXXXXX"; // Qt wants one of our own
     if (!::mkdtemp(runtime))
         return 1;
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("QT_QPA_PLATFORM", "wayland");
-    qputenv("WAYLAND_DISPLAY", sway.socket());
-    qputenv("DISPLAY", sway.x11Display());
+    qputenv("WAYLAND_DISPLAY", session.socket());
+    qputenv("DISPLAY", session.x11Display());
     int result = 1;
     {
         QApplication app(argc, argv);

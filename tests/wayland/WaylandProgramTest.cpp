@@ -23,7 +23,12 @@ class SessionPlatform : public FakePlatform
 {
 public:
     WindowSource &windows() override { return session; }
-    LinuxWindowSource session; // $WAYLAND_DISPLAY: this test's sway
+    // This test's compositor. Headless KWin paints without a GPU here and
+    // answers a new client slowly: its listings get longer than the program's.
+    LinuxWindowSource session{qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                              WaylandSession::compositor->kind() == Compositor::Kind::KWin
+                                  ? std::chrono::milliseconds(5000)
+                                  : LinuxWindowSource::DefaultBudget};
 };
 
 TfmMem *memoryScreen()
@@ -45,13 +50,18 @@ QStringList listed(const QListWidget *list)
 
 } // namespace
 
-// The program as a native client of sway: its Memory Screen lists the
-// desktop's windows, its own among them, and counts what it lists.
+// The program as a native client of sway or KWin: its Memory Screen lists
+// the desktop's windows, its own among them, and counts what it lists.
 TEST(WaylandProgram, TheMemoryScreenListsTheDesktopsWindows)
 {
-    Compositor &sway = *WaylandSession::sway;
-    sway.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("A terminal"), QStringLiteral("cat")});
-    sway.start(QStringLiteral("xlogo"), {QStringLiteral("-title"), QStringLiteral("An X client")});
+    Compositor &session = *WaylandSession::compositor;
+    const bool sway = session.kind() == Compositor::Kind::Sway;
+    // foot crashes under KWin; weston's terminal takes its title from its shell.
+    if (sway)
+        session.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("A terminal"), QStringLiteral("cat")});
+    else
+        session.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("A terminal")});
+    session.start(QStringLiteral("xlogo"), {QStringLiteral("-title"), QStringLiteral("An X client")});
     SessionPlatform platform;
     QtDesktop desktop;
     TfmOrvo fmOrvo(platform, desktop);
@@ -77,7 +87,7 @@ TEST(WaylandProgram, TheMemoryScreenListsTheDesktopsWindows)
         EXPECT_EQ(count(title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
     EXPECT_TRUE(mem->Panel2->text().endsWith(QStringLiteral("/ %1 tasks").arg(titles.size())))
         << qPrintable(mem->Panel2->text());
-    EXPECT_FALSE(mem->Notice->isVisible()); // sway tells its windows
+    EXPECT_FALSE(mem->Notice->isVisible()); // sway and KWin tell their windows
     mem->close();
 }
 
@@ -89,7 +99,7 @@ class WaylandModal : public testing::TestWithParam<const char *>
 
 TEST_P(WaylandModal, OpensModalAndClosesWithTheKeyboard)
 {
-    Compositor &sway = *WaylandSession::sway;
+    Compositor &session = *WaylandSession::compositor;
     FakePlatform platform;
     QtDesktop desktop;
     TfmOrvo fmOrvo(platform, desktop);
@@ -106,10 +116,7 @@ TEST_P(WaylandModal, OpensModalAndClosesWithTheKeyboard)
         opened = modal;
         press.stop();
         pressed = true;
-        // The virtual keyboard must live a moment around the key: the
-        // program's keyboard comes and goes with it, as the seat has no other.
-        sway.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"),
-                                             QStringLiteral("Escape"), QStringLiteral("-s"), QStringLiteral("300")});
+        pressKeys(session, {QStringLiteral("Escape")});
     });
     press.start(50);
     QTimer hung;

@@ -3,15 +3,35 @@
 #include "support/Compositor.h"
 #include "system/WindowSource.h"
 
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
 
-// The compositor this test program runs on.
+// The compositor this test program runs on: sway, or KWin when
+// ORVO_WAYLAND_SESSION is "kwin".
 struct WaylandSession
 {
-    static Compositor *sway;
+    static Compositor *compositor;
 };
+
+// Presses keys on the session's keyboard, as the user would: a virtual
+// keyboard on sway (wtype), fake input on KWin. Keys are named as wtype
+// names them. The keyboard must live a moment around them: the program's
+// keyboard comes and goes with it, as the seat has no other.
+inline QProcess *pressKeys(Compositor &compositor, const QStringList &keys)
+{
+    QStringList arguments;
+    if (compositor.kind() == Compositor::Kind::KWin) {
+        arguments << QStringLiteral("sleep:300") << keys << QStringLiteral("sleep:300");
+        return compositor.start(QStringLiteral(ORVO_KWIN_KEYS), arguments);
+    }
+    arguments << QStringLiteral("-s") << QStringLiteral("300");
+    for (const QString &key : keys)
+        arguments << QStringLiteral("-k") << key;
+    arguments << QStringLiteral("-s") << QStringLiteral("300");
+    return compositor.start(QStringLiteral("wtype"), arguments);
+}
 
 inline QStringList titlesOf(const QList<TopLevelWindow> &windows)
 {

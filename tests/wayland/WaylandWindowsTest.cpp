@@ -29,7 +29,8 @@ QProcessEnvironment onWayland()
 // An X11 client whose title is the given bytes, unchecked.
 QStringList xlogoTitled(const QByteArray &printfFormat)
 {
-    return {QStringLiteral("-c"), QStringLiteral("exec xlogo -title \"$(printf '%1')\"").arg(QString::fromLatin1(printfFormat))};
+    return {QStringLiteral("-c"),
+            QStringLiteral("exec xlogo -title \"$(printf '%1')\"").arg(QString::fromLatin1(printfFormat))};
 }
 
 qsizetype countOf(const QList<TopLevelWindow> &windows, const QString &title)
@@ -53,7 +54,9 @@ const TopLevelWindow *find(const QList<TopLevelWindow> &windows, const QString &
 // titled in Latin-1 bytes, which sway passes on unchecked), each once.
 TEST(WaylandWindows, SwayListsEachWindowOnceWithItsTitle)
 {
-    Compositor &sway = *WaylandSession::sway;
+    if (WaylandSession::compositor->kind() != Compositor::Kind::Sway)
+        GTEST_SKIP() << "for sway";
+    Compositor &sway = *WaylandSession::compositor;
     sway.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("Foot terminal"), QStringLiteral("cat")});
     sway.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Qt window ünï")}, onWayland());
     sway.start(QStringLiteral("sh"), xlogoTitled("X logo"));
@@ -84,8 +87,8 @@ TEST(WaylandWindows, KWinListsEachWindowOnceAndWhichAreMinimized)
     // Headless KWin paints without a GPU here and takes up to half a second
     // to answer a new client: the listing gets longer than the program's.
     LinuxWindowSource source(kwin.x11Display(), kwin.socket(), std::chrono::seconds(5));
-    QList<TopLevelWindow> windows =
-        listedWith(source, {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"), QStringLiteral("X logo")});
+    QList<TopLevelWindow> windows = listedWith(source, {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"),
+                                                        QStringLiteral("X logo"), QStringLiteral("Wayland Terminal")});
     Compositor::waitFor([&] {
         windows = source.windows();
         const TopLevelWindow *away = find(windows, QStringLiteral("Put away"));
@@ -93,10 +96,9 @@ TEST(WaylandWindows, KWinListsEachWindowOnceAndWhichAreMinimized)
     });
     const QStringList titles = titlesOf(windows);
     EXPECT_FALSE(source.partial());
-    for (const QString &title : {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"), QStringLiteral("X logo")})
+    for (const QString &title : {QStringLiteral("Qt window ünï"), QStringLiteral("Put away"), QStringLiteral("X logo"),
+                                 QStringLiteral("Wayland Terminal")})
         EXPECT_EQ(countOf(windows, title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
-    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString &t) { return !t.isEmpty() && t != u"Qt window ünï" && t != u"Put away" && t != u"X logo"; }))
-        << "the terminal is missing from " << qPrintable(titles.join(u'|'));
     ASSERT_NE(find(windows, QStringLiteral("Put away")), nullptr);
     EXPECT_TRUE(find(windows, QStringLiteral("Put away"))->minimized);
     EXPECT_FALSE(find(windows, QStringLiteral("Qt window ünï"))->minimized);
@@ -176,16 +178,20 @@ TEST(WaylandWindows, ACompositorThatFailsGivesTheFallbackInTime)
 // desktop's list comes back whole.
 TEST(WaylandWindows, AHugeTitleCostsTheListingsWhileItLasts)
 {
-    Compositor &sway = *WaylandSession::sway;
+    if (WaylandSession::compositor->kind() != Compositor::Kind::Sway)
+        GTEST_SKIP() << "for sway";
+    Compositor &sway = *WaylandSession::compositor;
     sway.start(QStringLiteral("sh"), xlogoTitled("Beside it"));
     LinuxWindowSource source(sway.x11Display(), sway.socket());
     listedWith(source, {QStringLiteral("Beside it")});
     ASSERT_FALSE(source.partial());
 
-    QProcess *huge = sway.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec xlogo -title \"$(head -c 10000 /dev/zero | tr '\\0' x)\"")});
+    const QString hugeTitle(10000, u'x');
+    QProcess *huge = sway.start(QStringLiteral("xlogo"), {QStringLiteral("-title"), hugeTitle});
     EXPECT_TRUE(Compositor::waitFor([&] {
         const QList<TopLevelWindow> windows = source.windows();
-        const bool whole = std::any_of(windows.begin(), windows.end(), [](const TopLevelWindow &w) { return w.title.size() >= 254; });
+        const bool whole = std::any_of(windows.begin(), windows.end(),
+                                       [](const TopLevelWindow &w) { return w.title.size() >= 254; });
         return source.partial() || whole;
     })) << "the huge title never reached the list";
     huge->kill();
