@@ -21,6 +21,10 @@ Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<T
         listed = listWlr(link, windows);
     else if (link.global("org_kde_plasma_window_management"))
         listed = listPlasma(link, windows);
+#ifdef ORVO_EXT_TOPLEVELS
+    else if (link.global("ext_foreign_toplevel_list_v1"))
+        listed = listExt(link, windows);
+#endif
     else
         return Outcome::NoProtocol;
     if (!listed)

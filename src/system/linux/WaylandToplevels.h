@@ -12,7 +12,9 @@ class WaylandLink;
 // The desktop's windows as a Wayland compositor tells them to other programs:
 // sway and the other wlroots desktops through zwlr_foreign_toplevel_manager_v1,
 // KDE Plasma through org_kde_plasma_window_management (offered only to
-// programs whose desktop entry names it). GNOME and weston tell nothing.
+// programs whose desktop entry names it), COSMIC through
+// ext_foreign_toplevel_list_v1 where the build knows it (ORVO_EXT_TOPLEVELS).
+// GNOME and weston tell nothing.
 namespace WaylandToplevels {
 
 enum class Outcome {
@@ -31,5 +33,6 @@ QString decodeTitle(const char *bytes);
 // the link failed meanwhile.
 bool listWlr(WaylandLink &link, QList<TopLevelWindow> *windows);
 bool listPlasma(WaylandLink &link, QList<TopLevelWindow> *windows);
+bool listExt(WaylandLink &link, QList<TopLevelWindow> *windows);
 
 } // namespace WaylandToplevels
