@@ -24,7 +24,7 @@ void TWindowsList::RefreshList()
     m_list.clear();
     for (const TopLevelWindow &window : m_source.windows())
         AddWindow(window.handle, window.title);
-    m_partial = m_source.partial();
+    m_gap = m_source.gap();
 }
 
 void TWindowsList::AddWindow(std::uint64_t handle, const QString &title)

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include "system/WindowSource.h"
+
 #include <cstdint>
 
-class WindowSource;
 
 // A collected window's record.
 struct TWindowInfo
@@ -37,9 +38,9 @@ public:
     void setAcceptEmptyNames(bool accept) { m_acceptEmptyNames = accept; }
 
     void RefreshList();
-    // Whether the desktop withheld its windows at the last refresh, so that
-    // the list holds only those that could be learnt without it.
-    bool partial() const { return m_partial; }
+    // Why the list of the last refresh holds only the windows that could be
+    // learnt without the desktop, if it does.
+    WindowSource::Gap gap() const { return m_gap; }
     void AddWindow(std::uint64_t handle, const QString &title);
 
     // A title as the list keeps it: its first 254 characters, without
@@ -50,5 +51,5 @@ private:
     WindowSource &m_source;
     QList<Entry> m_list;
     bool m_acceptEmptyNames = true;
-    bool m_partial = false;
+    WindowSource::Gap m_gap = WindowSource::Gap::None;
 };

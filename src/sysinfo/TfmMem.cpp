@@ -71,10 +71,7 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     ListBox1->setUniformItemSizes(true);
     setTextColor(ListBox1, 10485760); // navy
 
-    Notice = new QLabel(
-        tr("This desktop does not tell other programs its windows: the list holds only X11 windows "
-           "and this program's own."),
-        this);
+    Notice = new QLabel(this);
     Notice->setObjectName(QStringLiteral("Notice"));
     Notice->setWordWrap(true);
     Notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -105,16 +102,21 @@ void TfmMem::FormActivate()
     }
     Panel2->setText(SysInfo1->TotalMemory() + QStringLiteral("/ ") + QString::number(count)
                     + QStringLiteral(" tasks"));
-    showNotice(WindowsList1->partial());
+    showNotice(WindowsList1->gap());
 }
 
 // The window grows by the notice, so that the list keeps its height.
-void TfmMem::showNotice(bool partial)
+void TfmMem::showNotice(WindowSource::Gap gap)
 {
+    const bool partial = gap != WindowSource::Gap::None;
+    const QString why = gap == WindowSource::Gap::NoAnswer
+        ? tr("The desktop did not answer in time")
+        : tr("This desktop does not tell other programs its windows");
+    Notice->setText(why + tr(": the list holds only X11 windows and this program's own."));
+    ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
     if (Notice->isVisibleTo(this) == partial)
         return;
     Notice->setVisible(partial);
-    ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
     resize(width(), height() + (partial ? NoticeHeight : -NoticeHeight));
     FormResize();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/WindowSource.h"
+
 #include <QWidget>
 
 class BevelPanel;
@@ -35,7 +37,7 @@ public:
     int outerWidth() const;
 
 private:
-    void showNotice(bool partial);
+    void showNotice(WindowSource::Gap gap);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

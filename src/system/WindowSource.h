@@ -19,7 +19,14 @@ class WindowSource
 public:
     virtual ~WindowSource() = default;
     virtual QList<TopLevelWindow> windows() = 0;
-    // Whether the last list holds only what could be learnt without the
-    // desktop's help, because the desktop tells other programs nothing.
-    virtual bool partial() const { return false; }
+
+    // Why the last list holds only what could be learnt without the
+    // desktop's help, if it does.
+    enum class Gap {
+        None,
+        Withheld, // the desktop tells other programs nothing
+        NoAnswer, // it did not answer in time, or dropped the connection
+    };
+    virtual Gap gap() const { return Gap::None; }
+    bool partial() const { return gap() != Gap::None; }
 };

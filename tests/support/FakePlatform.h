@@ -125,9 +125,9 @@ class FakeWindowSource : public WindowSource
 {
 public:
     QList<TopLevelWindow> windows() override { return list; }
-    bool partial() const override { return partialList; }
+    Gap gap() const override { return listGap; }
     QList<TopLevelWindow> list;
-    bool partialList = false;
+    Gap listGap = Gap::None;
 };
 
 // Directories in memory, in the order they were added; or, with `real` set,

@@ -96,9 +96,10 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     const QRect list = form.ListBox1->geometry();
     EXPECT_FALSE(form.Notice->isVisible());
 
-    platform.windowSource.partialList = true;
+    platform.windowSource.listGap = WindowSource::Gap::Withheld;
     form.FormActivate();
     EXPECT_TRUE(form.Notice->isVisible());
+    EXPECT_TRUE(form.Notice->text().startsWith(u"This desktop does not tell other programs its windows"));
     EXPECT_EQ(form.ListBox1->geometry(), list) << "the list gave up its room";
     EXPECT_GT(form.height(), size.height());
     EXPECT_GE(form.Notice->geometry().top(), list.bottom());
@@ -108,10 +109,13 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     EXPECT_EQ(form.Panel2->text().right(7), QStringLiteral("1 tasks")); // the texts stay as they are
     form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen-partial.png"));
 
-    form.FormActivate(); // again: no second growth
+    platform.windowSource.listGap = WindowSource::Gap::NoAnswer;
+    form.FormActivate(); // again: no second growth, but the reason changes
     EXPECT_EQ(form.ListBox1->geometry(), list);
+    EXPECT_TRUE(form.Notice->text().startsWith(u"The desktop did not answer in time"));
+    EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
 
-    platform.windowSource.partialList = false;
+    platform.windowSource.listGap = WindowSource::Gap::None;
     form.FormActivate();
     EXPECT_FALSE(form.Notice->isVisible());
     EXPECT_EQ(form.size(), size);

@@ -124,7 +124,7 @@ TEST(WaylandWindows, WhereTheDesktopTellsNothingTheListSaysItIsPartial)
     LinuxWindowSource source(x11.display(), weston.socket());
     const QList<TopLevelWindow> windows =
         listedWith(source, {QStringLiteral("On the X server"), QStringLiteral("Our own")});
-    EXPECT_TRUE(source.partial());
+    EXPECT_EQ(source.gap(), WindowSource::Gap::Withheld);
     EXPECT_EQ(countOf(windows, QStringLiteral("On the X server")), 1);
     EXPECT_EQ(countOf(windows, QStringLiteral("Our own")), 1);
     xlogo.kill();
@@ -167,7 +167,7 @@ TEST(WaylandWindows, ACompositorThatFailsGivesTheFallbackInTime)
         own.setWindowTitle(QStringLiteral("Our own"));
         own.show();
         EXPECT_TRUE(titlesOf(source.windows()).contains(QStringLiteral("Our own")));
-        EXPECT_TRUE(source.partial());
+        EXPECT_EQ(source.gap(), WindowSource::Gap::NoAnswer);
         peer.join();
         ::close(listener);
     }

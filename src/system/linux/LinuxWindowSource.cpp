@@ -128,12 +128,13 @@ QList<TopLevelWindow> LinuxWindowSource::ownWindows() const
 QList<TopLevelWindow> LinuxWindowSource::windows()
 {
     QList<TopLevelWindow> list;
-    m_partial = false;
+    m_gap = Gap::None;
     if (!m_wayland.isEmpty()) {
-        if (WaylandToplevels::list(m_wayland, m_budget, &list) == WaylandToplevels::Outcome::Listed)
+        const auto outcome = WaylandToplevels::list(m_wayland, m_budget, &list);
+        if (outcome == WaylandToplevels::Outcome::Listed)
             return list;
         // XWayland's clients and our own are all that can be learnt here.
-        m_partial = true;
+        m_gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld : Gap::NoAnswer;
         const bool x11 = x11Windows(&list);
         if (x11 && qGuiApp && QGuiApplication::platformName() == u"xcb")
             return list; // our windows are X11 clients too
@@ -141,6 +142,6 @@ QList<TopLevelWindow> LinuxWindowSource::windows()
     }
     if (x11Windows(&list))
         return list;
-    m_partial = true;
+    m_gap = Gap::Withheld;
     return ownWindows();
 }

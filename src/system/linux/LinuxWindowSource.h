@@ -26,7 +26,7 @@ public:
     static constexpr std::chrono::milliseconds DefaultBudget{200};
 
     QList<TopLevelWindow> windows() override;
-    bool partial() const override { return m_partial; }
+    Gap gap() const override { return m_gap; }
 
     // Just the X server's list; false when no X server answers.
     bool x11Windows(QList<TopLevelWindow> *windows) const;
@@ -37,5 +37,5 @@ private:
     QByteArray m_display;
     QByteArray m_wayland;
     std::chrono::milliseconds m_budget = DefaultBudget;
-    bool m_partial = false;
+    Gap m_gap = Gap::None;
 };
