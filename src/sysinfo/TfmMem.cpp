@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 
 // Assistive technology sees the Memory Screen as a window, as it sees the others.
@@ -109,10 +111,11 @@ void TfmMem::FormActivate()
 void TfmMem::showNotice(WindowSource::Gap gap)
 {
     const bool partial = gap != WindowSource::Gap::None;
-    const QString why = gap == WindowSource::Gap::NoAnswer
-        ? tr("The desktop did not answer in time")
-        : tr("This desktop does not tell other programs its windows");
-    Notice->setText(why + tr(": the list holds only X11 windows and this program's own."));
+    Notice->setText(gap == WindowSource::Gap::NoAnswer
+                        ? tr("The desktop did not answer in time: the list holds only X11 windows and this "
+                             "program's own.")
+                        : tr("This desktop does not tell other programs its windows: the list holds only X11 "
+                             "windows and this program's own."));
     ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
     if (Notice->isVisibleTo(this) == partial)
         return;
