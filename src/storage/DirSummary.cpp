@@ -32,6 +32,16 @@ QString fullText(Unit unit, std::int64_t total, int count)
     }
 }
 
+QString readingText(int count)
+{
+    return count == 1 ? QStringLiteral("Reading: 1 file") : QStringLiteral("Reading: %1 files").arg(count);
+}
+
+QString stoppedText(const QString &totals)
+{
+    return QStringLiteral("Stopped: %1 read").arg(totals);
+}
+
 QString shortText(Unit unit, std::int64_t total)
 {
     switch (unit) {

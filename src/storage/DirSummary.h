@@ -14,6 +14,11 @@ enum class Unit { Megabytes, Kilobytes, Bytes };
 // half to even, and (but for bytes) the number of files.
 QString fullText(Unit unit, std::int64_t total, int count);
 
+// While the files are read: how many so far.
+QString readingText(int count);
+// The totals of a scan that Escape stopped, which count what was read.
+QString stoppedText(const QString &totals);
+
 // After the unit is chosen: the total alone.
 QString shortText(Unit unit, std::int64_t total);
 

@@ -9,17 +9,20 @@ DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory
         scan.error = files.list(
             directory,
             [&scan](const FileSystem::Entry &entry) {
-                if (entry.type == FileSystem::Type::Directory)
-                    return;
-                // Each row numbered by the row count after it was added.
-                scan.rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, scan.count + 1,
-                                        entry.identity);
-                ++scan.count;
-                scan.total += entry.size;
+                if (entry.type != FileSystem::Type::Directory)
+                    scan.add(entry);
             },
             cancel);
     } catch (const std::bad_alloc &) {
         scan.outOfMemory = true;
     }
     return scan;
+}
+
+void DirectoryScan::add(const FileSystem::Entry &entry)
+{
+    // Each row numbered by the row count after it was added.
+    rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, count + 1, entry.identity);
+    ++count;
+    total += entry.size;
 }

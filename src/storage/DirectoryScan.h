@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/FileSystem.h"
 #include "ui/GridRows.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 
-class FileSystem;
 
 // The files directly in one directory, as the directory window lists them:
 // one row per entry that is not a directory (links count with their own
@@ -22,4 +22,6 @@ struct DirectoryScan
     bool outOfMemory = false; // memory ran out: what was listed till then is kept
 
     static DirectoryScan read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel = nullptr);
+    // One more entry that is not a directory.
+    void add(const FileSystem::Entry &entry);
 };

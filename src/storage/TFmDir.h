@@ -51,11 +51,14 @@ public:
     std::int64_t DirTotal = 0;
     qint32 DirFileCount = 0;
     qint32 SelectedRow = 0;
+    bool ScanStopped = false; // Escape stopped the last scan: the list holds what was read
 
     void FormCreate();
     void FormActivate();
     void FormResize();
     void ScanDirectory(const QByteArray &directory);
+    // The totals in the panel, and whether the scan was stopped.
+    void showTotals(DirSummary::Unit unit);
     void DirectoryListBox1Change();
     void DriveComboBox1Change();
     void Panel1Click();

@@ -1,6 +1,6 @@
 #include "TFmDir.h"
 
-#include "storage/DirectoryScan.h"
+#include "storage/LiveScan.h"
 #include "storage/SortGrid.h"
 #include "system/DriveSource.h"
 #include "system/Platform.h"
@@ -26,22 +26,25 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     StringGrid1->setColumnWidth(1, 100);
     placeInside(StringGrid1, {outerSize().width() - 10, StringGrid1->height()});
 
-    // Read on a worker: the directory may lie on a drive that stops answering.
-    const auto scan = std::make_shared<DirectoryScan>();
+    // Read on a worker: the directory may be large, or lie on a drive that
+    // stops answering. The panel counts the files meanwhile; Escape stops
+    // the reading and keeps what was read.
+    const auto live = std::make_shared<LiveScan>();
     FileSystem &files = m_platform.fileSystem();
     const QByteArray mount = m_platform.drives().mountPointOf(directory);
-    const BusyWork::Result read = BusyWork::run(mount, [scan, &files, directory](const std::atomic<bool> &cancel) {
-        *scan = DirectoryScan::read(files, directory, &cancel);
-    });
+    const BusyWork::Result read = BusyWork::run(
+        mount, [live, &files, directory](const std::atomic<bool> &cancel) { live->read(files, directory, &cancel); },
+        [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
+    DirectoryScan scan = live->take();
+    ScanStopped = !read && read.refused.isEmpty();
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
-    if (read && scan->outOfMemory)
+    if (read && scan.outOfMemory)
         m_desktop.message(this, tr("Memory ran out: the directory is listed in part"));
-    // A directory that stopped answering counts as one that cannot be read.
-    if (read && scan->count > 0) {
-        DirTotal = scan->total;
-        DirFileCount = scan->count;
-        StringGrid1->setRows(std::move(scan->rows));
+    if (scan.count > 0) {
+        DirTotal = scan.total;
+        DirFileCount = scan.count;
+        StringGrid1->setRows(std::move(scan.rows));
     }
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
     if (DirFileCount > 1)
@@ -55,7 +58,7 @@ void TFmDir::DirectoryListBox1Change()
     Panel1->setFont(font);
     if (DirectoryListBox1->Directory() != LastScannedDir)
         ScanDirectory(DirectoryListBox1->Directory());
-    Panel1->setText(DirSummary::fullText(checkedUnit(), DirTotal, DirFileCount));
+    showTotals(checkedUnit());
 }
 
 void TFmDir::FormCreate()
@@ -69,7 +72,13 @@ void TFmDir::FormActivate()
 {
     DirectoryListBox1->setDrive(m_mainDrive());
     ScanDirectory(DirectoryListBox1->Directory());
-    Panel1->setText(DirSummary::fullText(DirSummary::Unit::Megabytes, DirTotal, DirFileCount));
+    showTotals(DirSummary::Unit::Megabytes);
+}
+
+void TFmDir::showTotals(DirSummary::Unit unit)
+{
+    const QString totals = DirSummary::fullText(unit, DirTotal, DirFileCount);
+    Panel1->setText(ScanStopped ? DirSummary::stoppedText(totals) : totals);
 }
 
 void TFmDir::DriveComboBox1Change()

@@ -24,7 +24,8 @@ struct Shared
 
 } // namespace
 
-BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work)
+BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work,
+                               const std::function<void()> &progress)
 {
     const auto shared = std::make_shared<Shared>();
     std::shared_ptr<HungWork::Job> job;
@@ -58,6 +59,12 @@ BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const s
             loop.quit();
     });
     check.start(10);
+    QTimer tell;
+    if (progress) {
+        QObject::connect(&tell, &QTimer::timeout, &loop, progress);
+        progress();
+        tell.start(100);
+    }
     bool cursorShown = false;
     QTimer::singleShot(500, &loop, [&cursorShown] {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);

@@ -35,5 +35,8 @@ public:
     // `key` is the mount point the work reads: work given up on there and
     // still running holds later work of that key behind it, on its thread
     // (see HungWork), so a hung filesystem holds one thread.
-    static Result run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work);
+    // `progress`, when given, runs on this thread every tenth of a second
+    // while the work goes on: to show how far it got.
+    static Result run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work,
+                      const std::function<void()> &progress = {});
 };

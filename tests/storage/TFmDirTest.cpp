@@ -294,6 +294,46 @@ TEST_F(DirWindow, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
     EXPECT_EQ(platform.files.finished, before + 1);
 }
 
+// A large folder: the panel counts the files while they are read, and
+// Escape stops the reading, keeping the rows read so far.
+TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
+{
+    for (int i = 0; i < 400; ++i)
+        platform.files.add("/big", "file" + QByteArray::number(i), 10);
+    TFmDir &w = open();
+    w.FormActivate();
+    platform.files.entryMicroseconds = 2000; // 400 files: 0.8 s
+
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.back() != w.Panel1->text())
+            seen << w.Panel1->text();
+    });
+    watch.start(20);
+    w.ScanDirectory("/big");
+    watch.stop();
+    w.showTotals(DirSummary::Unit::Megabytes);
+    const auto counts =
+        std::count_if(seen.begin(), seen.end(), [](const QString &t) { return t.startsWith(u"Reading: "); });
+    EXPECT_GE(counts, 3) << qPrintable(seen.join(u'|')); // the count moved
+    EXPECT_EQ(w.DirFileCount, 400);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 400 Files"));
+
+    QTimer::singleShot(300, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+    w.DirectoryListBox1->setDirectory("/data");
+    w.ScanDirectory("/big");
+    w.showTotals(DirSummary::Unit::Megabytes);
+    EXPECT_GT(w.DirFileCount, 10);
+    EXPECT_LT(w.DirFileCount, 400);
+    const QStringList names = column(*w.StringGrid1, 0);
+    EXPECT_EQ(names.size(), w.DirFileCount) << "the rows read are kept";
+    EXPECT_EQ(names.value(0), QStringLiteral("file0"));
+    EXPECT_EQ(w.DirTotal, 10 * w.DirFileCount);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: 0 Mb %1 Files read").arg(w.DirFileCount));
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
 TEST_F(DirWindow, FontCommands)
 {
     TFmDir &w = open(u'c', ListFont{0, 9, QStringLiteral("Arial")});

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // A platform whose answers the test sets.
 class FakeMemorySource : public MemorySource
@@ -172,6 +173,12 @@ public:
         if (!folders.contains(directory))
             return ENOENT;
         for (const Stored &s : folders.value(directory)) {
+            if (entryMicroseconds > 0) {
+                // A slow drive, or a large folder: cancels are heard between entries.
+                std::this_thread::sleep_for(std::chrono::microseconds(entryMicroseconds.load()));
+                if (cancel && cancel->load())
+                    return ECANCELED;
+            }
             spend();
             visit(Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
         }
@@ -267,6 +274,8 @@ public:
             throw std::bad_alloc();
     }
     std::atomic<int> memoryFor = -1;
+    // How long each entry of a listing takes (0: no time).
+    std::atomic<int> entryMicroseconds = 0;
 
     QMap<QByteArray, QList<Stored>> folders;
     QMap<QByteArray, int> errors;
