@@ -33,7 +33,8 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
     closeOnEscape();
     move(230, 73);
     FormResize(); // a hidden window gets its resize event only when shown
-    FormCreate();
+    // The folder tree is read once the window is up (showEvent): a large
+    // folder, or a drive that stops answering, never keeps it from showing.
 }
 
 TFmDir::~TFmDir() = default;
@@ -55,7 +56,8 @@ void TFmDir::createControls()
     Panel1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 16));
     Panel1->setText(QStringLiteral("Panel1"));
 
-    DirectoryListBox1 = new TDirectoryListBox(m_platform.drives(), m_platform.fileSystem(), client);
+    // Read by FormCreate, once the window is up.
+    DirectoryListBox1 = new TDirectoryListBox(m_platform.drives(), m_platform.fileSystem(), client, false);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setGeometry(8, 64, 289, 105);
     DirectoryListBox1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 13));
@@ -157,7 +159,17 @@ void TFmDir::showEvent(QShowEvent *event)
     // task bar is no opening: the folder shown stays as it is.
     if (event->spontaneous())
         return;
-    QMetaObject::invokeMethod(this, &TFmDir::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_formCreated) {
+                m_formCreated = true;
+                FormCreate();
+                m_createdNow = true;
+            }
+            FormActivate();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFmDir::showError(const QString &message)

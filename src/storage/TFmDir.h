@@ -86,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool m_formCreated = false;
+    bool m_createdNow = false; // creation has just read the folder the activation reads
     void createControls();
     void createMenus();
     void connectHandlers();

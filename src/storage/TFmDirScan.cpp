@@ -56,7 +56,8 @@ void TFmDir::DirectoryListBox1Change()
     QFont font = Panel1->font();
     font.setPointSize(12);
     Panel1->setFont(font);
-    if (DirectoryListBox1->Directory() != LastScannedDir)
+    // A folder given up on in the tree is not waited for a second time.
+    if (DirectoryListBox1->Directory() != LastScannedDir && !DirectoryListBox1->gaveUp())
         ScanDirectory(DirectoryListBox1->Directory());
     showTotals(checkedUnit());
 }
@@ -71,7 +72,14 @@ void TFmDir::FormCreate()
 void TFmDir::FormActivate()
 {
     DirectoryListBox1->setDrive(m_mainDrive());
-    ScanDirectory(DirectoryListBox1->Directory());
+    // The first opening: creation has just read this folder, and reading a
+    // large one twice would double the wait for the same rows.
+    // A tree that could not be read at all (its drive was given up) has no
+    // folder to scan.
+    const QByteArray directory = DirectoryListBox1->Directory();
+    const bool justRead = std::exchange(m_createdNow, false) && directory == LastScannedDir && !ScanStopped;
+    if (!directory.isEmpty() && !justRead && !DirectoryListBox1->gaveUp())
+        ScanDirectory(directory);
     showTotals(DirSummary::Unit::Megabytes);
 }
 
@@ -83,6 +91,10 @@ void TFmDir::showTotals(DirSummary::Unit unit)
 
 void TFmDir::DriveComboBox1Change()
 {
+    // The selector fills itself as the window shows: that is no choice of
+    // the user's, and the tree is read by FormCreate.
+    if (!m_formCreated)
+        return;
     DirectoryListBox1->setDrive(DriveComboBox1->drive());
 }
 

@@ -150,7 +150,7 @@ struct TDirectoryListBox::Listing
     }
 };
 
-TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent)
+TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent, bool readNow)
     : QListWidget(parent)
     , m_drives(drives)
     , m_files(files)
@@ -164,6 +164,8 @@ TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWi
         if (!path.isEmpty() && path != m_directory)
             setDirectory(path);
     });
+    if (!readNow)
+        return;
     // Where the program stands; a directory that cannot be read is still shown.
     const QByteArray start = m_drives.currentDirectory();
     if (!setDirectory(start))
@@ -190,8 +192,13 @@ void TDirectoryListBox::setDrive(QChar letter)
         return;
     }
     // A drive's directory may be gone since it was last shown: then its root.
-    if (!setDirectory(path) && path != mountPointOf(drive))
-        setDirectory(mountPointOf(drive));
+    // One given up on is not asked again, nor is its drive's root.
+    if (setDirectory(path))
+        return;
+    if (!m_gaveUp && path != mountPointOf(drive) && setDirectory(mountPointOf(drive)))
+        return;
+    if (!m_drive)
+        open(path, drive, {}); // nothing shown yet: the directory all the same, as at the start
 }
 
 bool TDirectoryListBox::setDirectory(const QByteArray &path)
@@ -212,6 +219,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
         if (listing->error == 0 && !cancel)
             listing->sort();
     });
+    m_gaveUp = !read && read.refused.isEmpty();
     if (!read || listing->error != 0) {
         const int code = read ? listing->error : EIO;
         emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));

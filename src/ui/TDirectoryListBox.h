@@ -21,7 +21,9 @@ class TDirectoryListBox : public QListWidget
     Q_OBJECT
 
 public:
-    TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent = nullptr);
+    // Opens where the program stands, unless `readNow` is false: then nothing
+    // is read until a drive or directory is set.
+    TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent = nullptr, bool readNow = true);
 
     // The current directory as a full path: no trailing "/" but for the root
     // of a drive, which is its mount point.
@@ -34,6 +36,8 @@ public:
     void setDrive(QChar letter);
     // Opens `path`, a full path; returns whether it did.
     bool setDirectory(const QByteArray &path);
+    // Whether the user gave up the last read (a drive that stopped answering).
+    bool gaveUp() const { return m_gaveUp; }
 
 signals:
     void changed();
@@ -70,5 +74,6 @@ private:
     Names m_children;                // the sub-folders listed, after the path
     int m_depth = 0;                 // rows 0 to m_depth are the path down to m_directory
     char m_drive = 0;
+    bool m_gaveUp = false;
     quint64 m_openings = 0;          // counts openings, so a later one is seen
 };

@@ -123,21 +123,32 @@ TEST(TfmOrvoWindows, AFirstOpeningOnAFolderThatDoesNotAnswerLeavesAWayOut)
     QApplication::setActiveWindow(&main);
     QCoreApplication::processEvents();
 
-    // The folder stops answering: while the window is made, the main window
-    // stays up for Escape to reach, which gives the folder up.
+    // The folder stops answering: the directory window comes up at once,
+    // reading nothing while it is made, and one Escape there gives the
+    // folder up.
     platform.files.close();
-    bool mainShownWhileReading = false;
-    QTimer::singleShot(200, &main, [&] {
-        mainShownWhileReading = main.isVisible();
-        QTest::keyClick(&main, Qt::Key_Escape);
-    });
     bool opened = false;
-    desktop.whileModalShown = [&](QWidget *window) { opened = window == main.FmDir() && !main.isVisible(); };
+    int escapes = 0;
+    desktop.whileModalShown = [&](QWidget *window) {
+        opened = window == main.FmDir() && !main.isVisible();
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, window, [&] {
+            ++escapes;
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        escape.start(200);
+        window->show();
+        QCoreApplication::processEvents(); // its first activation, waiting on the folder
+        escape.stop();
+        window->hide();
+    };
     main.DirectorySearch1->trigger();
     platform.files.open();
-    EXPECT_TRUE(mainShownWhileReading);
     EXPECT_TRUE(opened);
+    EXPECT_EQ(escapes, 1) << platform.files.listed.join(' ').constData();
+    EXPECT_EQ(desktop.errors.size(), 1) << qPrintable(desktop.errors.join(u'|'));
     EXPECT_TRUE(main.isVisible());
+    desktop.whileModalShown = {};
 
     // A request to end the program while a window is being made: it ends
     // there, the window is never shown, and the settings are saved.

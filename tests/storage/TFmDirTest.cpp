@@ -197,6 +197,8 @@ TEST_F(DirWindow, ActivationSpeaksInMegabytesWhateverUnitIsChecked)
 TEST_F(DirWindow, MemoryThatRunsOutListsTheDirectoryInPart)
 {
     TFmDir &w = open();
+    w.show();
+    QCoreApplication::processEvents(); // the tree is read
     platform.files.memoryFor = 2;
     w.FormActivate();
     platform.files.memoryFor = -1;
@@ -208,8 +210,13 @@ TEST_F(DirWindow, MemoryThatRunsOutListsTheDirectoryInPart)
 
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
 {
-    // The main window shows drive D: creation moves the tree there and scans.
+    // The main window shows drive D: creation, once the window is up, moves
+    // the tree there and scans; the activation that follows reads no more.
     TFmDir &w = open(u'd', ListFont{0x0000FF, 11, QStringLiteral("Liberation Serif")});
+    EXPECT_EQ(platform.files.listings, 0); // nothing is read before the window shows
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/home", "/home"})); // the tree's folders and one scan
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
     EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("2 Mb 2 Files")); // 2.5 MiB: to the even 2
@@ -332,6 +339,29 @@ TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
     EXPECT_EQ(w.DirTotal, 10 * w.DirFileCount);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: 0 Mb %1 Files read").arg(w.DirFileCount));
     EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+// Nothing is read while the window is made: it comes up at once, and reads
+// the folder while on view, counting.
+TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
+{
+    for (int i = 0; i < 300; ++i)
+        platform.files.add("/data", "many" + QByteArray::number(i), 1);
+    platform.files.entryMicroseconds = 1000;
+    TFmDir &w = open();
+    EXPECT_EQ(platform.files.listings, 0);
+    bool upWhileCounting = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        upWhileCounting |= w.isVisible() && w.Panel1->text().startsWith(u"Reading: ")
+            && platform.files.listings > platform.files.finished;
+    });
+    probe.start(10);
+    w.show();
+    QCoreApplication::processEvents(); // the first opening: the tree, then the files
+    EXPECT_TRUE(upWhileCounting);
+    EXPECT_EQ(w.DirFileCount, 304);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 304 Files"));
 }
 
 TEST_F(DirWindow, FontCommands)

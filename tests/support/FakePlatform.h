@@ -157,6 +157,10 @@ public:
     int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel) override
     {
         ++listings;
+        {
+            std::lock_guard guard(mutex);
+            listed << directory;
+        }
         const int result = listing(directory, visit, cancel);
         ++finished;
         return result;
@@ -281,6 +285,7 @@ public:
     QMap<QByteArray, int> errors;
     FileSystem *real = nullptr;
     std::atomic<int> listings = 0;
+    QList<QByteArray> listed; // every directory listed, in order (read it once no listing runs)
     std::atomic<int> finished = 0;
 
 private:
