@@ -164,6 +164,7 @@ void TFmDir::showEvent(QShowEvent *event)
         [this] {
             if (!m_formCreated) {
                 m_formCreated = true;
+                Panel1->setText(DirSummary::readingText(0)); // the tree comes first
                 FormCreate();
                 m_createdNow = true;
             }
