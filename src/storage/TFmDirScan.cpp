@@ -19,7 +19,8 @@
 void TFmDir::ScanDirectory(const QByteArray &directory)
 {
     LastScannedDir = directory;
-    StringGrid1->blankCells();
+    // The rows on view stay until the new ones are ready: a rescan for
+    // another order never shows an empty grid.
     DirFileCount = 0;
     DirTotal = 0;
     StringGrid1->setColumnWidth(0, 160);
@@ -45,6 +46,8 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
         DirTotal = scan.total;
         DirFileCount = scan.count;
         StringGrid1->setRows(std::move(scan.rows));
+    } else {
+        StringGrid1->blankCells();
     }
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
     if (DirFileCount > 1)

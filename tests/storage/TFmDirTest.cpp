@@ -342,7 +342,7 @@ TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
 }
 
 // Nothing is read while the window is made: it comes up at once, and reads
-// the folder while on view, counting.
+// the folder while on view, counting the files as they come.
 TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
 {
     for (int i = 0; i < 300; ++i)
@@ -353,8 +353,9 @@ TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
     bool upWhileCounting = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        upWhileCounting |= w.isVisible() && w.Panel1->text().startsWith(u"Reading: ")
-            && platform.files.listings > platform.files.finished;
+        const QString text = w.Panel1->text();
+        const int read = text.startsWith(u"Reading: ") ? text.section(u' ', 1, 1).toInt() : 0;
+        upWhileCounting |= w.isVisible() && read > 0 && read < 304;
     });
     probe.start(10);
     w.show();
@@ -362,6 +363,33 @@ TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
     EXPECT_TRUE(upWhileCounting);
     EXPECT_EQ(w.DirFileCount, 304);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 304 Files"));
+}
+
+// Another order reads the folder again: the rows on view stay until the
+// new ones are ready.
+TEST_F(DirWindow, AResortNeverShowsAnEmptyGrid)
+{
+    for (int i = 0; i < 200; ++i)
+        platform.files.add("/data", "many" + QByteArray::number(i), i);
+    TFmDir &w = open();
+    w.show();
+    QCoreApplication::processEvents();
+    w.Display1->actions().value(1)->trigger(); // the file list
+    ASSERT_EQ(w.DirFileCount, 204);
+    platform.files.entryMicroseconds = 2000;
+    int samples = 0, blank = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++samples;
+        const QStringList names = column(*w.StringGrid1, 0);
+        blank += names.isEmpty() || names.value(0).trimmed().isEmpty();
+    });
+    probe.start(10);
+    w.FileSize1->trigger();
+    probe.stop();
+    EXPECT_GT(samples, 10);
+    EXPECT_EQ(blank, 0) << "the grid was empty in " << blank << " of " << samples << " looks";
+    EXPECT_EQ(w.DirFileCount, 204);
 }
 
 TEST_F(DirWindow, FontCommands)
