@@ -50,6 +50,22 @@ public:
     // handed over.
     virtual int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) = 0;
 
+    // The names of `directory`'s sub-directories (links are not followed),
+    // as list() would give them but without looking at the other entries:
+    // a folder tree of a folder of a million files reads only names.
+    using VisitName = std::function<void(const char *name, std::size_t length)>;
+    virtual int listFolders(const QByteArray &directory, const VisitName &visit,
+                            const std::atomic<bool> *cancel = nullptr)
+    {
+        return list(
+            directory,
+            [&visit](const Entry &entry) {
+                if (entry.type == Type::Directory)
+                    visit(entry.name, entry.length);
+            },
+            cancel);
+    }
+
     // Whether a file stands at `path`: anything but a directory, a symbolic
     // link included (never followed).
     virtual bool fileExists(const QByteArray &path) = 0;

@@ -209,11 +209,11 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     FileSystem &files = m_files;
     const QByteArray mount = m_drives.mountPointOf(path);
     const BusyWork::Result read = BusyWork::run(mount, [listing, &files, path](const std::atomic<bool> &cancel) {
-        listing->error = files.list(
+        listing->error = files.listFolders(
             path,
-            [&listing](const FileSystem::Entry &entry) {
-                if (entry.type == FileSystem::Type::Directory && entry.name[0] != '.')
-                    listing->names << QByteArray(entry.name, qsizetype(entry.length));
+            [&listing](const char *name, std::size_t length) {
+                if (name[0] != '.')
+                    listing->names << QByteArray(name, qsizetype(length));
             },
             &cancel);
         if (listing->error == 0 && !cancel)

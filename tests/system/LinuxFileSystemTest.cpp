@@ -70,6 +70,16 @@ TEST(LinuxFileSystem, EveryKindOfEntryByItsOwnBytes)
     EXPECT_EQ(seen["dangling"].size, 19);
     EXPECT_EQ(seen["tosub"].type, FileSystem::Type::Link);
     EXPECT_EQ(seen["fifo"].type, FileSystem::Type::Other);
+
+    // The folders alone: the same as the directories of the full listing.
+    ASSERT_EQ(::mkdir((dir + "/.hid\xe9").constData(), 0700), 0);
+    QList<QByteArray> folders;
+    EXPECT_EQ(fs.listFolders(dir, [&](const char *name, std::size_t length) {
+        folders << QByteArray(name, qsizetype(length));
+    }), 0);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (QList<QByteArray>{".hid\xe9", "sub"}));
+    EXPECT_EQ(fs.listFolders(dir + "/plain", [](const char *, std::size_t) {}), ENOTDIR);
     ::unlink((dir + "/caf\xe9").constData());
 }
 

@@ -121,6 +121,25 @@ int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const
     return error;
 }
 
+int LinuxFileSystem::listFolders(const QByteArray &directory, const VisitName &visit, const std::atomic<bool> *cancel)
+{
+    const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (dir.get() < 0)
+        return errno;
+    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
+    return readEntries(
+        dir.get(), buffer.get(), BufferSize,
+        [&](const char *name, std::size_t length, unsigned char type) {
+            // Only a filesystem that does not tell the type costs a look.
+            struct stat info {};
+            if (type == DT_DIR
+                || (type == DT_UNKNOWN && ::fstatat(dir.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISDIR(info.st_mode)))
+                visit(name, length);
+        },
+        cancel);
+}
+
 bool LinuxFileSystem::fileExists(const QByteArray &path)
 {
     struct stat info {};
