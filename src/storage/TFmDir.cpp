@@ -162,6 +162,7 @@ void TFmDir::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(
         this,
         [this] {
+            repaint(); // on view before any reading starts
             if (!m_formCreated) {
                 m_formCreated = true;
                 Panel1->setText(DirSummary::readingText(0)); // the tree comes first
