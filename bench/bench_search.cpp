@@ -4,8 +4,10 @@
 // `find TREE -printf '%s %p\n'`, the walk for *.log against
 // `find TREE -iname '*.log' -printf '%s %p\n'`, and the whole search as the
 // user sees it (walk, batches into the grid, size sort, repaint) against the
-// first. Then the resident memory of a 1,000,000-file result. Targets: 0.8,
-// 0.45 and 1.0 x find's time, 100 bytes a row. Exits 1 when one is missed.
+// first, and against the bare walk. Then the resident memory of a
+// 1,000,000-file result. Targets: 0.8, 0.45 and 1.0 x find's time, the whole
+// search at most 1.15 x the bare walk, 100 bytes a row. Exits 1 when one is
+// missed.
 // `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`.
 
 #include "Timing.h"
@@ -200,6 +202,11 @@ int main(int argc, char **argv)
         int rows = 0;
         const double whole = Timing::of(Runs, [&] { rows = window.search(); }).median;
         ok = report("search as the user sees it, every file", whole, findEvery, 1.0) && rows == 500'000 && ok;
+        // What the grid, the sort and the paint add to the walk.
+        const double overWalk = whole / walkEvery;
+        std::printf("%-42s %9.1f ms  walk %9.1f ms  %.2f x (target 1.15)  %s\n", "search as the user sees it / the walk",
+                    whole, walkEvery, overWalk, overWalk <= 1.15 ? "met" : "MISSED");
+        ok = overWalk <= 1.15 && ok;
     }
 
     // A result of a million files: another 25,000 folders of twenty.
