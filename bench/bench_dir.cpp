@@ -9,6 +9,7 @@
 // reader's bridge on. Exits 1 when a target is missed.
 
 #include "Timing.h"
+#include "Watch.h"
 #include "storage/DirSummary.h"
 #include "storage/TFmDir.h"
 #include "system/linux/LinuxPlatform.h"
@@ -88,18 +89,10 @@ Opening open(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir,
     Opening result;
     platform.drives().setCurrentDirectory(dir);
     const QString totals = DirSummary::fullText(DirSummary::Unit::Megabytes, 0, files);
-    qint64 longest = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
+    StallWatch stalls;
     QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    ticks.start(5);
+    stalls.start();
     TFmDir window(platform, desktop, [] { return QChar(u'c'); }, ListFont{});
     FirstPaint painted(&window, clock);
     window.show();
@@ -107,9 +100,7 @@ Opening open(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     result.totals = double(clock.nsecsElapsed()) / 1e6;
     result.window = painted.at;
-    longest = std::max(longest, sinceTick.elapsed());
-    ticks.stop();
-    result.stall = longest;
+    result.stall = stalls.stop();
     result.files = window.DirFileCount;
     return result;
 }
@@ -153,12 +144,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QElapsedTimer waited;
-    waited.start();
-    while (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive()
-           && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::printf("accessibility bridge: %s\n", QAccessible::isActive() ? "on" : "off");
+    sayBridge();
 
     LinuxPlatform platform;
     QtDesktop desktop;

@@ -6,6 +6,7 @@
 // target is missed. The folders are made once, in a temporary folder.
 
 #include "Timing.h"
+#include "Watch.h"
 #include "system/linux/LinuxDriveSource.h"
 #include "system/linux/LinuxFileSystem.h"
 #include "ui/TDirectoryListBox.h"
@@ -60,34 +61,18 @@ int main(int argc, char **argv)
     TDirectoryListBox tree(drives, files);
     tree.resize(300, 400);
     tree.show();
-    // Under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 (with the accessibility bus
-    // up) the bridge comes up in a moment; the run says which it measured.
-    QElapsedTimer waited;
-    waited.start();
-    while (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive()
-           && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::printf("accessibility bridge: %s\n", QAccessible::isActive() ? "on" : "off");
+    sayBridge();
     findAndSort(dir); // warm the cache
 
-    // The longest the user-interface thread went without its timer.
     qint64 longest = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
+    StallWatch stalls;
 
     const double theirs = Timing::of(Runs, [&] { findAndSort(dir); }).median;
     const Timing ours = Timing::of(Runs, [&] {
         tree.setDirectory("/");
-        sinceTick.start();
-        ticks.start(5);
+        stalls.start();
         tree.setDirectory(dir);
-        longest = std::max(longest, sinceTick.elapsed());
-        ticks.stop();
+        longest = stalls.stop();
     });
     const int listed = tree.count();
     const bool fast = ours.median <= 2.0 * theirs, answering = longest <= 100;
