@@ -30,6 +30,7 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     // Read on a worker: the directory may be large, or lie on a drive that
     // stops answering. The panel counts the files meanwhile; Escape stops
     // the reading and keeps what was read.
+    const QString shown = Panel1->text();
     const auto live = std::make_shared<LiveScan>();
     FileSystem &files = m_platform.fileSystem();
     const QByteArray mount = m_platform.drives().mountPointOf(directory);
@@ -38,6 +39,7 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
         [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
     DirectoryScan scan = live->take();
     ScanStopped = !read && read.refused.isEmpty();
+    Panel1->setText(shown); // the count is gone; what follows the scan says the rest
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
     if (read && scan.outOfMemory)
@@ -49,6 +51,8 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     } else {
         StringGrid1->blankCells();
     }
+    if (ScanStopped)
+        showTotals(checkedUnit());
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
     if (DirFileCount > 1)
         SortGrid(*StringGrid1, checkedKey(), ZA1->isChecked());

@@ -376,6 +376,7 @@ TEST_F(DirWindow, AResortNeverShowsAnEmptyGrid)
     QCoreApplication::processEvents();
     w.Display1->actions().value(1)->trigger(); // the file list
     ASSERT_EQ(w.DirFileCount, 204);
+    const QString totals = w.Panel1->text();
     platform.files.entryMicroseconds = 2000;
     int samples = 0, blank = 0;
     QTimer probe;
@@ -390,6 +391,7 @@ TEST_F(DirWindow, AResortNeverShowsAnEmptyGrid)
     EXPECT_GT(samples, 10);
     EXPECT_EQ(blank, 0) << "the grid was empty in " << blank << " of " << samples << " looks";
     EXPECT_EQ(w.DirFileCount, 204);
+    EXPECT_EQ(w.Panel1->text(), totals); // a sort command leaves the panel as it was
 }
 
 TEST_F(DirWindow, FontCommands)
