@@ -115,7 +115,12 @@ void TFmDir::createMenus()
 void TFmDir::connectHandlers()
 {
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TFmDir::DirectoryListBox1Change);
-    connect(DirectoryListBox1, &TDirectoryListBox::failed, this, &TFmDir::showError);
+    connect(DirectoryListBox1, &TDirectoryListBox::failed, this, [this](const QString &message) {
+        // Where the program stands is shown unread and unremarked, as a tree
+        // made with the window always did.
+        if (!m_startingTree)
+            showError(message);
+    });
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TFmDir::DriveComboBox1Change);
     connect(Panel1, &BevelPanel::clicked, this, &TFmDir::Panel1Click);
     connect(StringGrid1, &TStringGrid::cellSelected, this, &TFmDir::StringGrid1SelectCell);

@@ -87,6 +87,7 @@ protected:
 
 private:
     bool m_formCreated = false;
+    bool m_startingTree = false;
     bool m_createdNow = false; // creation has just read the folder the activation reads
     void createControls();
     void createMenus();

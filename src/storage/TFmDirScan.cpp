@@ -60,6 +60,8 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
 
 void TFmDir::DirectoryListBox1Change()
 {
+    if (m_startingTree)
+        return;
     QFont font = Panel1->font();
     font.setPointSize(12);
     Panel1->setFont(font);
@@ -71,6 +73,14 @@ void TFmDir::DirectoryListBox1Change()
 
 void TFmDir::FormCreate()
 {
+    // The tree starts where the program stands, as any tree does; it was
+    // left unread while the window was made.
+    // Its files are read once the tree stands on the main window's drive.
+    if (!DirectoryListBox1->Drive()) {
+        m_startingTree = true;
+        DirectoryListBox1->openCurrent();
+        m_startingTree = false;
+    }
     DirectoryListBox1->setDrive(m_mainDrive());
     // The dialog was given the same font when the window was made.
     applyFont(StringGrid1, m_fontDialogFont);

@@ -164,8 +164,12 @@ TDirectoryListBox::TDirectoryListBox(DriveSource &drives, FileSystem &files, QWi
         if (!path.isEmpty() && path != m_directory)
             setDirectory(path);
     });
-    if (!readNow)
-        return;
+    if (readNow)
+        openCurrent();
+}
+
+void TDirectoryListBox::openCurrent()
+{
     // Where the program stands; a directory that cannot be read is still shown.
     const QByteArray start = m_drives.currentDirectory();
     if (!setDirectory(start))
@@ -195,10 +199,8 @@ void TDirectoryListBox::setDrive(QChar letter)
     // One given up on is not asked again, nor is its drive's root.
     if (setDirectory(path))
         return;
-    if (!m_gaveUp && path != mountPointOf(drive) && setDirectory(mountPointOf(drive)))
-        return;
-    if (!m_drive)
-        open(path, drive, {}); // nothing shown yet: the directory all the same, as at the start
+    if (!m_gaveUp && path != mountPointOf(drive))
+        setDirectory(mountPointOf(drive));
 }
 
 bool TDirectoryListBox::setDirectory(const QByteArray &path)

@@ -22,8 +22,11 @@ class TDirectoryListBox : public QListWidget
 
 public:
     // Opens where the program stands, unless `readNow` is false: then nothing
-    // is read until a drive or directory is set.
+    // is read until openCurrent() or a drive or directory is set.
     TDirectoryListBox(DriveSource &drives, FileSystem &files, QWidget *parent = nullptr, bool readNow = true);
+    // Opens where the program stands; a directory that cannot be read is
+    // shown all the same.
+    void openCurrent();
 
     // The current directory as a full path: no trailing "/" but for the root
     // of a drive, which is its mount point.

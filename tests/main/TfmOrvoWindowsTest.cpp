@@ -146,7 +146,7 @@ TEST(TfmOrvoWindows, AFirstOpeningOnAFolderThatDoesNotAnswerLeavesAWayOut)
     platform.files.open();
     EXPECT_TRUE(opened);
     EXPECT_EQ(escapes, 1) << platform.files.listed.join(' ').constData();
-    EXPECT_EQ(desktop.errors.size(), 1) << qPrintable(desktop.errors.join(u'|'));
+    EXPECT_TRUE(desktop.errors.isEmpty()) << qPrintable(desktop.errors.join(u'|')); // shown unread, as ever
     EXPECT_TRUE(main.isVisible());
     desktop.whileModalShown = {};
 

@@ -216,7 +216,8 @@ TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
     EXPECT_EQ(platform.files.listings, 0); // nothing is read before the window shows
     w.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/home", "/home"})); // the tree's folders and one scan
+    // Where the program stands, then drive D's folder, and one scan.
+    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/data", "/home", "/home"}));
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
     EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("2 Mb 2 Files")); // 2.5 MiB: to the even 2
