@@ -8,10 +8,7 @@ DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory
     try {
         scan.error = files.list(
             directory,
-            [&scan](const FileSystem::Entry &entry) {
-                if (entry.type != FileSystem::Type::Directory)
-                    scan.add(entry);
-            },
+            [&scan](const FileSystem::Entry &entry) { scan.add(entry); },
             cancel);
     } catch (const std::bad_alloc &) {
         scan.outOfMemory = true;
@@ -21,6 +18,8 @@ DirectoryScan DirectoryScan::read(FileSystem &files, const QByteArray &directory
 
 void DirectoryScan::add(const FileSystem::Entry &entry)
 {
+    if (entry.type == FileSystem::Type::Directory)
+        return;
     // Each row numbered by the row count after it was added.
     rows.appendFileRow(GridRows::NoFolder, entry.name, entry.length, entry.size, count + 1, entry.identity);
     ++count;

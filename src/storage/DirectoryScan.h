@@ -22,6 +22,6 @@ struct DirectoryScan
     bool outOfMemory = false; // memory ran out: what was listed till then is kept
 
     static DirectoryScan read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel = nullptr);
-    // One more entry that is not a directory.
+    // One more entry: a row unless it is a directory.
     void add(const FileSystem::Entry &entry);
 };

@@ -10,8 +10,6 @@ void LiveScan::read(FileSystem &files, const QByteArray &directory, const std::a
         error = files.list(
             directory,
             [this](const FileSystem::Entry &entry) {
-                if (entry.type == FileSystem::Type::Directory)
-                    return;
                 std::lock_guard guard(m_mutex);
                 if (m_taken)
                     return;
