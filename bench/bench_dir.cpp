@@ -7,10 +7,12 @@
 // totals in at most 0.4 x the pipeline's time, no stall over 100 ms. Run it
 // through tests/support/with-a11y-bridge.sh to measure it with a screen
 // reader's bridge on. Exits 1 when a target is missed.
+// `bench_dir DIR` measures an existing folder instead (for a profiler).
 
 #include "Timing.h"
 #include "Watch.h"
 #include "storage/DirSummary.h"
+#include "storage/DirectoryScan.h"
 #include "storage/TFmDir.h"
 #include "system/linux/LinuxPlatform.h"
 #include "ui/BevelPanel.h"
@@ -84,11 +86,10 @@ struct Opening
 };
 
 // One opening, from making the window to its totals.
-Opening open(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir, int files)
+Opening open(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir, const QString &totals)
 {
     Opening result;
     platform.drives().setCurrentDirectory(dir);
-    const QString totals = DirSummary::fullText(DirSummary::Unit::Megabytes, 0, files);
     StallWatch stalls;
     QElapsedTimer clock;
     clock.start();
@@ -105,22 +106,18 @@ Opening open(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir,
     return result;
 }
 
-bool measure(LinuxPlatform &platform, QtDesktop &desktop, int files)
+bool measure(LinuxPlatform &platform, QtDesktop &desktop, const QByteArray &dir)
 {
-    QTemporaryDir folder;
-    const QByteArray dir = QFile::encodeName(folder.path());
-    QElapsedTimer made;
-    made.start();
-    if (!makeFiles(dir, files)) {
-        std::printf("cannot make the files in %s\n", dir.constData());
-        return false;
-    }
-    std::printf("%d files made in %.1f s\n", files, double(made.elapsed()) / 1000.0);
     findAndSort(dir); // warm the cache
+    const DirectoryScan expected = DirectoryScan::read(platform.fileSystem(), dir);
+    const int files = expected.count;
+    const QString totals = DirSummary::fullText(DirSummary::Unit::Megabytes, expected.total, files);
     const double theirs = Timing::of(Runs, [&] { findAndSort(dir); }).median;
+    // The reading alone, without the window: what the window adds is the rest.
+    const double bare = Timing::of(Runs, [&] { DirectoryScan::read(platform.fileSystem(), dir); }).median;
     std::vector<Opening> openings;
     for (int i = 0; i < Runs; ++i)
-        openings.push_back(open(platform, desktop, dir, files));
+        openings.push_back(open(platform, desktop, dir, totals));
     std::sort(openings.begin(), openings.end(), [](const Opening &a, const Opening &b) { return a.totals < b.totals; });
     const Opening &median = openings[openings.size() / 2];
     qint64 stall = 0;
@@ -130,9 +127,9 @@ bool measure(LinuxPlatform &platform, QtDesktop &desktop, int files)
         window = std::max(window, o.window);
     }
     const bool shown = window <= 100, fast = median.totals <= 0.4 * theirs, answering = stall <= 100;
-    std::printf("%7d files: window %.1f ms (target 100) %s; totals %.1f ms, find | sort -n %.1f ms, %.2f x "
-                "(target 0.4) %s; longest stall %lld ms (target 100) %s\n",
-                median.files, window, shown ? "met" : "MISSED", median.totals, theirs, median.totals / theirs,
+    std::printf("%7d files: window %.1f ms (target 100) %s; totals %.1f ms (the bare reading %.1f ms), "
+                "find | sort -n %.1f ms, %.2f x (target 0.4) %s; longest stall %lld ms (target 100) %s\n",
+                median.files, window, shown ? "met" : "MISSED", median.totals, bare, theirs, median.totals / theirs,
                 fast ? "met" : "MISSED", qlonglong(stall), answering ? "met" : "MISSED");
     return shown && fast && answering && median.files == files;
 }
@@ -149,8 +146,20 @@ int main(int argc, char **argv)
     LinuxPlatform platform;
     QtDesktop desktop;
     bool ok = true;
-    for (const int files : {200'000, 1'000'000})
-        ok = measure(platform, desktop, files) && ok;
+    if (argc > 1)
+        return measure(platform, desktop, QFile::encodeName(QString::fromLocal8Bit(argv[1]))) ? 0 : 1;
+    for (const int files : {200'000, 1'000'000}) {
+        QTemporaryDir folder;
+        const QByteArray dir = QFile::encodeName(folder.path());
+        QElapsedTimer made;
+        made.start();
+        if (!makeFiles(dir, files)) {
+            std::printf("cannot make the files in %s\n", dir.constData());
+            return 1;
+        }
+        std::printf("%d files made in %.1f s\n", files, double(made.elapsed()) / 1000.0);
+        ok = measure(platform, desktop, dir) && ok;
+    }
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }

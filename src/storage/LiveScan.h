@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class FileSystem;
@@ -18,14 +20,27 @@ class LiveScan
 public:
     // On the worker.
     void read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel);
+    // On the worker, once read() ran to its end: puts the rows in order with
+    // `order` (which says whether it did), unless the window took them
+    // first. Sorting a million rows would otherwise hold the window.
+    void arrange(const std::function<bool(GridRows &rows)> &order);
 
     qint32 count() const { return m_count.load(std::memory_order_relaxed); }
-    // What was read: all of it once the read ended, else what it read until now.
+    // What was read: all of it once the read ended, else what it read until
+    // now. Waits while the rows are being put in order: that cannot hang,
+    // as reading can, and is soon over.
     DirectoryScan take();
+    // Of the rows taken: whether the reading had ended, and whether `order` put them in order.
+    bool finished() const { return m_finished; }
+    bool ordered() const { return m_ordered; }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_arranged;
     DirectoryScan m_scan;
     bool m_taken = false;
+    bool m_finished = false;
+    bool m_arranging = false;
+    bool m_ordered = false;
     std::atomic<qint32> m_count{0};
 };

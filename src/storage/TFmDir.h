@@ -7,6 +7,7 @@
 #include "ui/DesignWindow.h"
 
 #include <functional>
+#include <optional>
 
 class BevelPanel;
 class Desktop;
@@ -56,7 +57,14 @@ public:
     void FormCreate();
     void FormActivate();
     void FormResize();
-    void ScanDirectory(const QByteArray &directory);
+    // Sort commands sort what the scan sorted once more, by `again`. Returns
+    // whether the rows came in order from the worker (else the sorts ran here).
+    struct Order
+    {
+        quint8 key;
+        bool descending;
+    };
+    bool ScanDirectory(const QByteArray &directory, std::optional<Order> again = {});
     // The totals in the panel, and whether the scan was stopped.
     void showTotals(DirSummary::Unit unit);
     void DirectoryListBox1Change();

@@ -46,8 +46,7 @@ void TFmDir::Panel1Click()
 void TFmDir::sortBy(QAction *item, quint8 key, bool descending)
 {
     item->setChecked(true);
-    ScanDirectory(DirectoryListBox1->Directory());
-    SortGrid(*StringGrid1, key, descending);
+    ScanDirectory(DirectoryListBox1->Directory(), Order{key, descending});
 }
 
 // "File Name" reads the descending mark, the other two the ascending one:

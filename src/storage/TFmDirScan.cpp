@@ -16,7 +16,7 @@
 
 // The scan of a directory and the handlers that lead to one.
 
-void TFmDir::ScanDirectory(const QByteArray &directory)
+bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> again)
 {
     LastScannedDir = directory;
     // The rows on view stay until the new ones are ready: a rescan for
@@ -34,11 +34,21 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     const auto live = std::make_shared<LiveScan>();
     FileSystem &files = m_platform.fileSystem();
     const QByteArray mount = m_platform.drives().mountPointOf(directory);
+    // The rows are put in order there too: a million of them take a while.
+    const Order order{checkedKey(), ZA1->isChecked()};
     const BusyWork::Result read = BusyWork::run(
-        mount, [live, &files, directory](const std::atomic<bool> &cancel) { live->read(files, directory, &cancel); },
+        mount,
+        [live, &files, directory, order, again](const std::atomic<bool> &cancel) {
+            live->read(files, directory, &cancel);
+            live->arrange([order, again](GridRows &rows) {
+                return SortRows(rows, order.key, order.descending)
+                    && (!again || SortRows(rows, again->key, again->descending));
+            });
+        },
         [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
     DirectoryScan scan = live->take();
-    ScanStopped = !read && read.refused.isEmpty();
+    // Escape while the rows were being put in order stopped no reading.
+    ScanStopped = !read && read.refused.isEmpty() && !live->finished();
     Panel1->setText(shown); // the count is gone; what follows the scan says the rest
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
@@ -54,8 +64,13 @@ void TFmDir::ScanDirectory(const QByteArray &directory)
     if (ScanStopped)
         showTotals(checkedUnit());
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
+    if (live->ordered())
+        return true;
     if (DirFileCount > 1)
-        SortGrid(*StringGrid1, checkedKey(), ZA1->isChecked());
+        SortGrid(*StringGrid1, order.key, order.descending);
+    if (again)
+        SortGrid(*StringGrid1, again->key, again->descending);
+    return false;
 }
 
 void TFmDir::DirectoryListBox1Change()

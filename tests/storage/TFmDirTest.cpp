@@ -1,5 +1,7 @@
 #include "storage/TFmDir.h"
 
+#include "storage/SortGrid.h"
+
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
@@ -180,6 +182,40 @@ TEST_F(DirWindow, SortCommandsRescanOrderCommandsDoNot)
     w.ZA1->trigger();
     EXPECT_EQ(w.DirFileCount, files);
     EXPECT_FALSE(column(*w.StringGrid1, 0).contains(QStringLiteral("late")));
+}
+
+// The scan sorts the rows read, and a sort command sorts them once more:
+// equal keys come out as those two sorts place them, whichever thread sorts.
+TEST_F(DirWindow, ASortCommandOrdersTiesAsTwoSortsOfTheRowsRead)
+{
+    FakeFileSystem &fs = platform.files;
+    GridRows read(3);
+    for (int i = 0; i < 24; ++i) {
+        const QByteArray name = (i % 2 ? "Same" : "same") + QByteArray(i % 3 ? ".a" : ".b");
+        const QByteArray unique = name + QByteArray::number(i % 5 == 0 ? 0 : i);
+        fs.add("/ties", unique, i % 4);
+        read.appendFileRow(GridRows::NoFolder, unique.constData(), std::size_t(unique.size()), i % 4, i + 1);
+    }
+    TFmDir &w = open();
+    w.FormActivate();
+    w.DirectoryListBox1->setDirectory("/ties");
+    ASSERT_EQ(w.DirFileCount, 24);
+    const struct { QAction *order; QAction *command; quint8 key; bool descending; } cases[] = {
+        {w.ZA1, w.FileSize1, SortKeys::BySize, true},        {w.Ascending1, w.FileSize1, SortKeys::BySize, false},
+        {w.ZA1, w.Name1, SortKeys::ByText, true},            {w.Ascending1, w.Name1, SortKeys::ByText, false},
+        {w.ZA1, w.FileExtension1, SortKeys::ByExtension, true},
+        {w.Ascending1, w.FileExtension1, SortKeys::ByExtension, false}};
+    for (const auto &c : cases) {
+        c.order->setChecked(true);
+        c.command->trigger();
+        GridRows expected = read;
+        SortRows(expected, c.key, c.descending);
+        SortRows(expected, c.key, c.descending);
+        QStringList names;
+        for (int row = 0; row < expected.rowCount(); ++row)
+            names << expected.cell(0, row);
+        EXPECT_EQ(column(*w.StringGrid1, 0), names) << c.command->text().toStdString() << c.descending;
+    }
 }
 
 TEST_F(DirWindow, ActivationSpeaksInMegabytesWhateverUnitIsChecked)

@@ -123,6 +123,36 @@ TEST(LinuxFileSystem, ALargeDirectoryIsListedWholeAndInOrder)
     EXPECT_EQ(total, expected);
 }
 
+// A large folder's entries come in order while the rest are still being
+// looked at: a cancel then keeps those handed over, sizes and all.
+TEST(LinuxFileSystem, ALargeDirectoryHandsOverItsEntriesAsTheyAreLookedAt)
+{
+    QTemporaryDir tmp;
+    const QByteArray dir = QFile::encodeName(tmp.path());
+    for (int i = 0; i < 30000; ++i)
+        make(dir + "/f" + QByteArray::number(i), i % 13);
+    LinuxFileSystem fs;
+    QList<QByteArray> whole;
+    ASSERT_EQ(fs.list(dir, [&](const FileSystem::Entry &e) { whole << QByteArray(e.name, qsizetype(e.length)); }), 0);
+
+    std::atomic<bool> cancel{false};
+    QList<QByteArray> part;
+    const int error = fs.list(
+        dir,
+        [&](const FileSystem::Entry &e) {
+            const QByteArray name(e.name, qsizetype(e.length));
+            EXPECT_EQ(e.size, name.mid(1).toInt() % 13) << name.constData();
+            part << name;
+            if (part.size() == 5000)
+                cancel = true;
+        },
+        &cancel);
+    EXPECT_EQ(error, ECANCELED);
+    EXPECT_GE(part.size(), 5000);
+    EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(part, whole.mid(0, part.size())); // the file system's order
+}
+
 namespace {
 
 // A walk's finds as "folder+name size" texts, in order.

@@ -5,7 +5,7 @@
 // Directories read with getdents64 into a large buffer, then sizes from
 // fstatat(AT_SYMLINK_NOFOLLOW) relative to the directory's descriptor, asked
 // only where the entry's type does not already say "directory"; a large
-// directory's entries are looked at by all cores at once. A walk reads each
+// directory's entries are looked at by all cores while its names are read. A walk reads each
 // folder once, relative to its parent's descriptor, and asks fstatat only for
 // the entries that match and are not known to be folders.
 class LinuxFileSystem : public FileSystem
