@@ -73,6 +73,13 @@ bool AtspiClient::listen(const QString &kind)
         == QDBusMessage::ReplyMessage;
 }
 
+bool AtspiClient::receive(const QString &interface)
+{
+    const Object daemon{"org.freedesktop.DBus", QDBusObjectPath("/org/freedesktop/DBus")};
+    const QString rule = QStringLiteral("type='signal',interface='%1'").arg(interface);
+    return call(daemon, "org.freedesktop.DBus", "AddMatch", {rule}).type() == QDBusMessage::ReplyMessage;
+}
+
 std::vector<AtspiClient::Object> AtspiClient::applications()
 {
     return children({"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")});

@@ -22,6 +22,9 @@ public:
     // Asks the registry to pass on every event of `kind` ("object:", "focus:"),
     // so the applications send them: a screen reader listens to these.
     bool listen(const QString &kind);
+    // Has the bus deliver every signal of `interface` here too
+    // ("org.a11y.atspi.Event.Object"), as a screen reader's own library does.
+    bool receive(const QString &interface);
     // The applications the registry knows.
     std::vector<Object> applications();
     std::vector<Object> children(const Object &object);
