@@ -5,6 +5,7 @@
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
+#include "system/HungWork.h"
 #include "system/linux/LinuxFileSystem.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDirectoryListBox.h"
@@ -46,6 +47,13 @@ protected:
         fs.add("/home", "one", 1572864);
         fs.add("/home", "two", 1048576);
         platform.driveSource.setCurrentDirectory("/data");
+    }
+
+    // Work given up on may still be reading the fake file system.
+    void TearDown() override
+    {
+        for (int i = 0; i < 500 && HungWork::stuck() > 0; ++i)
+            QThread::msleep(10);
     }
 
     TFmDir &open(QChar mainDrive = u'c', ListFont font = {})
