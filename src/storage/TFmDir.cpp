@@ -37,8 +37,6 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
     // folder, or a drive that stops answering, never keeps it from showing.
 }
 
-TFmDir::~TFmDir() = default;
-
 void TFmDir::createControls()
 {
     QWidget *client = centralWidget();
@@ -118,9 +116,11 @@ void TFmDir::connectHandlers()
     connect(DirectoryListBox1, &TDirectoryListBox::failed, this, [this](const QString &message) {
         // Where the program stands is shown unread and unremarked, as a tree
         // made with the window always did.
+        dropAhead();
         if (!m_startingTree)
             showError(message);
     });
+    connect(DirectoryListBox1, &TDirectoryListBox::reading, this, &TFmDir::readAhead);
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TFmDir::DriveComboBox1Change);
     connect(Panel1, &BevelPanel::clicked, this, &TFmDir::Panel1Click);
     connect(StringGrid1, &TStringGrid::cellSelected, this, &TFmDir::StringGrid1SelectCell);

@@ -4,17 +4,21 @@
 #include "storage/RecycleBin.h"
 #include "ui/FontChoice.h"
 
+#include "ui/BusyWork.h"
 #include "ui/DesignWindow.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BevelPanel;
 class Desktop;
+class LiveScan;
 class Platform;
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TStringGrid;
@@ -108,6 +112,24 @@ private:
     // Runs the font dialog; a confirmed font goes to `list`.
     bool chooseListFont(QWidget *list);
     void showError(const QString &message);
+    // A scan on its worker, not yet waited for. A folder's files are read
+    // while the tree reads its folders (`m_ahead`): the scan that follows
+    // the tree takes that reading over, so a large folder is not waited for
+    // twice over.
+    struct Scan
+    {
+        QByteArray directory;
+        Order order;
+        std::optional<Order> again;
+        std::shared_ptr<LiveScan> live;
+        std::shared_ptr<BusyWork::Started> work;
+        QString shown; // the panel's text when it began
+    };
+    std::unique_ptr<Scan> startScan(const QByteArray &directory, Order order, std::optional<Order> again);
+    void readAhead(const QByteArray &directory);
+    void dropAhead();
+    std::unique_ptr<Scan> m_ahead;
+    QTimer *m_aheadCount = nullptr; // the panel counts its files while the tree reads
 
     Platform &m_platform;
     std::function<QChar()> m_mainDrive;

@@ -13,8 +13,66 @@
 
 #include <QAction>
 #include <QFile>
+#include <QTimer>
 
 // The scan of a directory and the handlers that lead to one.
+
+TFmDir::~TFmDir()
+{
+    dropAhead();
+}
+
+std::unique_ptr<TFmDir::Scan> TFmDir::startScan(const QByteArray &directory, Order order, std::optional<Order> again)
+{
+    // Read on a worker: the directory may be large, or lie on a drive that
+    // stops answering. The rows are put in order there too: a million of
+    // them take a while.
+    auto scan = std::make_unique<Scan>(Scan{directory, order, again, std::make_shared<LiveScan>(), {}, Panel1->text()});
+    FileSystem &files = m_platform.fileSystem();
+    scan->work = BusyWork::start(
+        m_platform.drives().mountPointOf(directory),
+        [live = scan->live, &files, directory, order, again](const std::atomic<bool> &cancel) {
+            live->read(files, directory, &cancel);
+            live->arrange([order, again](GridRows &rows) {
+                return SortRows(rows, order.key, order.descending)
+                    && (!again || SortRows(rows, again->key, again->descending));
+            });
+        });
+    return scan;
+}
+
+void TFmDir::readAhead(const QByteArray &directory)
+{
+    dropAhead();
+    // Only a folder whose files are read next: not the one listed last, nor,
+    // while the tree starts, one off the main window's drive (the tree moves
+    // there before any scan).
+    if (m_startingTree) {
+        if (DriveSource::driveOfPath(m_platform.drives().drives(), directory) != m_mainDrive().toUpper())
+            return;
+    } else if (directory == LastScannedDir) {
+        return;
+    }
+    m_ahead = startScan(directory, Order{checkedKey(), ZA1->isChecked()}, {});
+    if (!m_aheadCount) {
+        m_aheadCount = new QTimer(this);
+        connect(m_aheadCount, &QTimer::timeout, this, [this] {
+            if (m_ahead)
+                Panel1->setText(DirSummary::readingText(m_ahead->live->count()));
+        });
+    }
+    m_aheadCount->start(100);
+}
+
+void TFmDir::dropAhead()
+{
+    if (!m_ahead)
+        return;
+    m_aheadCount->stop();
+    BusyWork::giveUp(*m_ahead->work);
+    Panel1->setText(m_ahead->shown);
+    m_ahead.reset();
+}
 
 bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> again)
 {
@@ -27,37 +85,34 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     StringGrid1->setColumnWidth(1, 100);
     placeInside(StringGrid1, {outerSize().width() - 10, StringGrid1->height()});
 
-    // Read on a worker: the directory may be large, or lie on a drive that
-    // stops answering. The panel counts the files meanwhile; Escape stops
-    // the reading and keeps what was read.
-    const QString shown = Panel1->text();
-    const auto live = std::make_shared<LiveScan>();
-    FileSystem &files = m_platform.fileSystem();
-    const QByteArray mount = m_platform.drives().mountPointOf(directory);
-    // The rows are put in order there too: a million of them take a while.
+    // The panel counts the files meanwhile; Escape stops the reading and
+    // keeps what was read.
     const Order order{checkedKey(), ZA1->isChecked()};
-    const BusyWork::Result read = BusyWork::run(
-        mount,
-        [live, &files, directory, order, again](const std::atomic<bool> &cancel) {
-            live->read(files, directory, &cancel);
-            live->arrange([order, again](GridRows &rows) {
-                return SortRows(rows, order.key, order.descending)
-                    && (!again || SortRows(rows, again->key, again->descending));
-            });
-        },
-        [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
-    DirectoryScan scan = live->take();
+    std::unique_ptr<Scan> scan;
+    if (m_ahead && m_ahead->directory == directory && m_ahead->order.key == order.key
+        && m_ahead->order.descending == order.descending && !again) {
+        m_aheadCount->stop();
+        scan = std::move(m_ahead);
+    } else {
+        dropAhead();
+        scan = startScan(directory, order, again);
+    }
+    const QString shown = scan->shown;
+    const std::shared_ptr<LiveScan> live = scan->live;
+    const BusyWork::Result read =
+        BusyWork::wait(*scan->work, [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
+    DirectoryScan found = live->take();
     // Escape while the rows were being put in order stopped no reading.
     ScanStopped = !read && read.refused.isEmpty() && !live->finished();
     Panel1->setText(shown); // the count is gone; what follows the scan says the rest
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
-    if (read && scan.outOfMemory)
+    if (read && found.outOfMemory)
         m_desktop.message(this, tr("Memory ran out: the directory is listed in part"));
-    if (scan.count > 0) {
-        DirTotal = scan.total;
-        DirFileCount = scan.count;
-        StringGrid1->setRows(std::move(scan.rows));
+    if (found.count > 0) {
+        DirTotal = found.total;
+        DirFileCount = found.count;
+        StringGrid1->setRows(std::move(found.rows));
     } else {
         StringGrid1->blankCells();
     }
@@ -83,6 +138,8 @@ void TFmDir::DirectoryListBox1Change()
     // A folder given up on in the tree is not waited for a second time.
     if (DirectoryListBox1->Directory() != LastScannedDir && !DirectoryListBox1->gaveUp())
         ScanDirectory(DirectoryListBox1->Directory());
+    else
+        dropAhead();
     showTotals(checkedUnit());
 }
 
@@ -112,6 +169,8 @@ void TFmDir::FormActivate()
     const bool justRead = std::exchange(m_createdNow, false) && directory == LastScannedDir && !ScanStopped;
     if (!directory.isEmpty() && !justRead && !DirectoryListBox1->gaveUp())
         ScanDirectory(directory);
+    else
+        dropAhead();
     showTotals(DirSummary::Unit::Megabytes);
 }
 

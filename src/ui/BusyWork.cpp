@@ -24,13 +24,32 @@ struct Shared
 
 } // namespace
 
+class BusyWork::Started
+{
+public:
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    std::shared_ptr<HungWork::Job> job;
+    QString refused;
+
+    bool done()
+    {
+        std::lock_guard guard(shared->mutex);
+        return shared->done;
+    }
+};
+
 BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work,
                                const std::function<void()> &progress)
 {
-    const auto shared = std::make_shared<Shared>();
-    std::shared_ptr<HungWork::Job> job;
+    return wait(*start(key, std::move(work)), progress);
+}
+
+std::shared_ptr<BusyWork::Started> BusyWork::start(const QByteArray &key,
+                                                   std::function<void(const std::atomic<bool> &cancel)> work)
+{
+    auto started = std::make_shared<Started>();
     try {
-        job = HungWork::start(key, [shared, work = std::move(work)] {
+        started->job = HungWork::start(key, [shared = started->shared, work = std::move(work)] {
             work(shared->cancel);
             {
                 std::lock_guard guard(shared->mutex);
@@ -39,12 +58,24 @@ BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const s
             shared->finished.notify_all();
         });
     } catch (const std::system_error &error) {
-        return {false, QString::fromLocal8Bit(error.code().message())};
+        started->refused = QString::fromLocal8Bit(error.code().message());
     }
-    auto done = [&shared] {
-        std::lock_guard guard(shared->mutex);
-        return shared->done;
-    };
+    return started;
+}
+
+void BusyWork::giveUp(Started &work)
+{
+    if (!work.job)
+        return;
+    work.shared->cancel = true;
+    work.job->giveUp();
+}
+
+BusyWork::Result BusyWork::wait(Started &work, const std::function<void()> &progress)
+{
+    if (!work.job)
+        return {false, work.refused};
+    const std::shared_ptr<Shared> &shared = work.shared;
     {
         std::unique_lock lock(shared->mutex);
         if (shared->finished.wait_for(lock, std::chrono::milliseconds(30), [&] { return shared->done; }))
@@ -55,7 +86,7 @@ BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const s
     const InputHold hold([&loop] { loop.quit(); }); // Escape gives up
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
+        if (work.done())
             loop.quit();
     });
     check.start(10);
@@ -74,9 +105,8 @@ BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const s
     loop.exec();
     if (cursorShown)
         QGuiApplication::restoreOverrideCursor();
-    if (done())
+    if (work.done())
         return {true, {}};
-    shared->cancel = true;
-    job->giveUp();
+    giveUp(work);
     return {false, {}};
 }

@@ -39,4 +39,12 @@ public:
     // while the work goes on: to show how far it got.
     static Result run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work,
                       const std::function<void()> &progress = {});
+
+    // The same in two steps: work begun now, waited for later (while other
+    // work is waited for, say), or given up without a wait.
+    class Started;
+    static std::shared_ptr<Started> start(const QByteArray &key,
+                                          std::function<void(const std::atomic<bool> &cancel)> work);
+    static Result wait(Started &work, const std::function<void()> &progress = {});
+    static void giveUp(Started &work);
 };

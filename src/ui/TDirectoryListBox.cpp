@@ -210,6 +210,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     const auto listing = std::make_shared<Listing>();
     FileSystem &files = m_files;
     const QByteArray mount = m_drives.mountPointOf(path);
+    emit reading(path);
     const BusyWork::Result read = BusyWork::run(mount, [listing, &files, path](const std::atomic<bool> &cancel) {
         listing->error = files.listFolders(
             path,

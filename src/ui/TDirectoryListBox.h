@@ -43,6 +43,8 @@ public:
     bool gaveUp() const { return m_gaveUp; }
 
 signals:
+    // The tree is about to read `path`, and to show it if it can.
+    void reading(const QByteArray &path);
     void changed();
     // Why a directory or drive could not be entered; the tree stays where it was.
     void failed(const QString &message);

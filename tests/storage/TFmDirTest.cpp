@@ -410,6 +410,35 @@ TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 304 Files"));
 }
 
+// The files of a folder are read while the tree reads its folders, and
+// the scan after the tree takes that reading over: each read once, both at
+// once. Where the tree cannot go, that reading is dropped unseen.
+TEST_F(DirWindow, TheTreeAndTheFilesOfAFolderAreReadAtOnce)
+{
+    for (int i = 0; i < 200; ++i)
+        platform.files.add("/data", "many" + QByteArray::number(i), 1);
+    TFmDir &w = open();
+    w.show();
+    platform.files.entryMicroseconds = 1000;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/data", "/data"}));
+    EXPECT_EQ(platform.files.mostAtOnce, 2);
+    EXPECT_EQ(w.DirFileCount, 204);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 204 Files"));
+
+    platform.files.listed.clear();
+    platform.files.addDirectory("/data", "locked");
+    platform.files.errors.insert("/data/locked", EACCES);
+    w.DirectoryListBox1->setDirectory("/data/locked");
+    EXPECT_EQ(desktop.errors.size(), 1);
+    EXPECT_EQ(w.LastScannedDir, QByteArray("/data"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 204 Files"));
+    w.DirectoryListBox1->setDirectory("/data/sub");
+    EXPECT_EQ(platform.files.listed.count("/data/sub"), 2);
+    EXPECT_EQ(w.DirFileCount, 1);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("1 Mb 1 Files"));
+}
+
 // Another order reads the folder again: the rows on view stay until the
 // new ones are ready.
 TEST_F(DirWindow, AResortNeverShowsAnEmptyGrid)

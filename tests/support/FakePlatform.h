@@ -161,7 +161,11 @@ public:
             std::lock_guard guard(mutex);
             listed << directory;
         }
+        const int atOnce = ++running;
+        for (int most = mostAtOnce; atOnce > most && !mostAtOnce.compare_exchange_weak(most, atOnce);)
+            ;
         const int result = listing(directory, visit, cancel);
+        --running;
         ++finished;
         return result;
     }
@@ -287,6 +291,7 @@ public:
     std::atomic<int> listings = 0;
     QList<QByteArray> listed; // every directory listed, in order (read it once no listing runs)
     std::atomic<int> finished = 0;
+    std::atomic<int> running = 0, mostAtOnce = 0; // listings running at the same time
 
 private:
     std::mutex mutex;
