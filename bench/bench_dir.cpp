@@ -12,7 +12,7 @@
 // screen reader does, then with the bridge off; target: "File Name" with
 // the bridge on in at most 1.2 x its time with the bridge off.
 // Exits 1 when a target is missed.
-// `bench_dir DIR` measures an existing folder instead (for a profiler).
+// `bench_dir DIR...` measures existing folders instead (for a profiler).
 
 #include "AtspiClient.h"
 #include "Timing.h"
@@ -130,12 +130,18 @@ Opening open(LinuxPlatform &platform, QtDesktop &desktop, const Folder &folder,
 bool measure(LinuxPlatform &platform, QtDesktop &desktop, const Folder &folder)
 {
     findAndSort(folder.path); // warm the cache
-    const double theirs = Timing::of(Runs, [&] { findAndSort(folder.path); }).median;
-    // The reading alone, without the window: what the window adds is the rest.
-    const double bare = Timing::of(Runs, [&] { DirectoryScan::read(platform.fileSystem(), folder.path); }).median;
+    // Taken in turns, so that a machine that slows down meanwhile slows all three.
+    std::vector<double> pipeline, reading;
     std::vector<Opening> openings;
-    for (int i = 0; i < Runs; ++i)
+    for (int i = 0; i < Runs; ++i) {
+        pipeline.push_back(Timing::of(1, [&] { findAndSort(folder.path); }).median);
+        // The reading alone, without the window: what the window adds is the rest.
+        reading.push_back(Timing::of(1, [&] { DirectoryScan::read(platform.fileSystem(), folder.path); }).median);
         openings.push_back(open(platform, desktop, folder));
+    }
+    std::sort(pipeline.begin(), pipeline.end());
+    std::sort(reading.begin(), reading.end());
+    const double theirs = pipeline[pipeline.size() / 2], bare = reading[reading.size() / 2];
     std::sort(openings.begin(), openings.end(), [](const Opening &a, const Opening &b) { return a.totals < b.totals; });
     const Opening &median = openings[openings.size() / 2];
     qint64 stall = 0;
@@ -226,7 +232,8 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<QTemporaryDir>> made;
     std::vector<Folder> folders;
     if (argc > 1) {
-        folders.push_back({QFile::encodeName(QString::fromLocal8Bit(argv[1])), 0, {}});
+        for (int i = 1; i < argc; ++i)
+            folders.push_back({QFile::encodeName(QString::fromLocal8Bit(argv[i])), 0, {}});
     } else {
         for (const int files : {200'000, 1'000'000}) {
             made.push_back(std::make_unique<QTemporaryDir>());
