@@ -8,7 +8,8 @@
 // 1,000,000-file result. Targets: 0.8, 0.45 and 1.0 x find's time, the whole
 // search at most 1.15 x the bare walk, 100 bytes a row. Exits 1 when one is
 // missed.
-// `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`.
+// `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`;
+// `bench_search --window DIR` times the whole search and the walk on DIR.
 
 #include "Timing.h"
 #include "storage/FileMask.h"
@@ -171,6 +172,19 @@ int main(int argc, char **argv)
         walk.found = [&found](const QByteArray &, const FileSystem::Entry &) { ++found; };
         files.walk(walk);
         std::printf("%zu files\n", found);
+        return 0;
+    }
+
+    if (argc >= 3 && QByteArray(argv[1]) == "--window") {
+        // The whole search against the bare walk on a tree of yours, for a profiler.
+        const QByteArray root = argv[2];
+        SearchWindow window(root);
+        int rows = 0;
+        std::size_t found = 0;
+        const double walked = Timing::of(Runs, [&] { found = walk(root, {}); }).median;
+        const double whole = Timing::of(Runs, [&] { rows = window.search(); }).median;
+        std::printf("%d files: the search %.1f ms, the walk %.1f ms (%zu files), %.2f x\n", rows, whole, walked, found,
+                    whole / walked);
         return 0;
     }
 

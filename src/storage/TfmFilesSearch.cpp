@@ -139,6 +139,13 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
                 loop.quit();
         });
         batches.start(BatchMilliseconds);
+        // The end of the walk is seen at once, not at the next batch.
+        QTimer end;
+        QObject::connect(&end, &QTimer::timeout, &loop, [&] {
+            if (run.finished())
+                loop.quit();
+        });
+        end.start(5);
         // A small tree is done before the first batch would be due.
         for (int i = 0; i < 10 && !run.finished(); ++i)
             QThread::msleep(2);

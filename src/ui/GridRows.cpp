@@ -324,23 +324,23 @@ void GridRows::swapFirstColumns(int a, int b)
 
 void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
 {
-    const std::vector<Row> before = m_rows;
+    // Gathered into new rows, each row's columns 2 and 3 kept where they are.
+    // A sort's order reads the rows all over memory: each is asked for a
+    // few rows ahead, so that the reads overlap instead of queueing.
+    constexpr std::size_t Ahead = 16;
+    const std::size_t count = std::min(from.size(), m_rows.size());
+    std::vector<Row> after;
+    after.reserve(m_rows.size());
     QHash<quint64, QString> moved;
-    for (std::size_t p = 0; p < from.size() && p < m_rows.size(); ++p) {
-        const std::size_t q = std::size_t(from[p]);
-        if (q == p)
-            continue;
-        Row &r = m_rows[p];
-        const Row &s = before[q];
-        r.size = s.size;
-        r.inode = s.inode;
-        r.stamp = s.stamp;
-        r.name = s.name;
-        r.folder = s.folder;
-        r.nameLength = s.nameLength;
-        r.deleted = s.deleted;
-        r.kinds = std::uint8_t((r.kinds & 0xF0) | (s.kinds & 0x0F));
-        if (!m_custom.isEmpty()) {
+    for (std::size_t p = 0; p < m_rows.size(); ++p) {
+        if (p + Ahead < count)
+            __builtin_prefetch(&m_rows[std::size_t(from[p + Ahead])]);
+        const std::size_t q = p < count ? std::size_t(from[p]) : p;
+        const Row &stays = m_rows[p];
+        Row &r = after.emplace_back(m_rows[q]);
+        r.number = stays.number;
+        r.kinds = std::uint8_t((stays.kinds & 0xF0) | (r.kinds & 0x0F));
+        if (q != p && !m_custom.isEmpty()) {
             for (int column : {0, 1}) {
                 const auto text = m_custom.constFind(customKey(int(q), column));
                 if (text != m_custom.cend())
@@ -348,6 +348,7 @@ void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
             }
         }
     }
+    m_rows.swap(after);
     if (m_custom.isEmpty())
         return;
     for (std::size_t p = 0; p < from.size(); ++p) {
