@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -160,6 +161,44 @@ struct SizeKey
     std::int64_t value; // the number of spaces, the size, or the text's index
 };
 
+// Keys of numbers only, as a file list's nearly always are, put in order by
+// their bits, eleven at a time from the lowest, in only as many passes as
+// the largest needs: sizes below 8 GB take three. None when a number is too
+// large to be told apart from its group that way.
+std::optional<KeyOrder> byRadix(std::vector<SizeKey> &keys)
+{
+    constexpr int Digit = 11;
+    constexpr std::uint64_t Mask = (std::uint64_t(1) << Digit) - 1;
+    constexpr std::uint64_t Largest = std::uint64_t(1) << 62;
+    std::uint64_t bits = 0;
+    for (const SizeKey &key : keys) {
+        if (key.value < 0 || std::uint64_t(key.value) >= Largest)
+            return std::nullopt;
+        bits |= std::uint64_t(key.value) | (std::uint64_t(key.group) << 62);
+    }
+    auto whole = [](const SizeKey &key) { return (std::uint64_t(key.group) << 62) | std::uint64_t(key.value); };
+    std::vector<SizeKey> other(keys.size());
+    for (int shift = 0; shift < 64 && (bits >> shift) != 0; shift += Digit) {
+        std::vector<std::size_t> at(Mask + 2, 0);
+        for (const SizeKey &key : keys)
+            ++at[((whole(key) >> shift) & Mask) + 1];
+        for (std::size_t d = 1; d < at.size(); ++d)
+            at[d] += at[d - 1];
+        for (const SizeKey &key : keys)
+            other[at[(whole(key) >> shift) & Mask]++] = key;
+        keys.swap(other);
+    }
+    KeyOrder order;
+    order.rows.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || whole(keys[k - 1]) != whole(keys[k]))
+            order.starts.push_back(std::int32_t(k));
+        order.rows.push_back(keys[k].row);
+    }
+    order.starts.push_back(std::int32_t(keys.size()));
+    return order;
+}
+
 KeyOrder sizeOrder(const GridRows &grid)
 {
     const std::size_t n = std::size_t(grid.rowCount());
@@ -182,6 +221,10 @@ KeyOrder sizeOrder(const GridRows &grid)
             keys[r] = SizeKey{2, row, std::int64_t(texts.size())};
             texts.push_back(text);
         }
+    }
+    if (texts.empty()) {
+        if (auto order = byRadix(keys))
+            return std::move(*order);
     }
     auto compare = [&](const SizeKey &a, const SizeKey &b) {
         if (a.group != b.group)

@@ -182,7 +182,11 @@ void TfmFiles::sortNow(quint8 key, bool descending)
         // Escape reaches the window between the passes of the sort.
         const InputHold hold([this] { FormKeyDown(Qt::Key_Escape); });
         QElapsedTimer since; // not started: the first pass looks at once
-        Control.poll = [&since] {
+        // The clock is read every 256 passes: a million passes would spend
+        // more time reading it than a sort takes.
+        Control.poll = [&since, passes = 0]() mutable {
+            if (since.isValid() && ++passes % 256 != 0)
+                return;
             if (!since.isValid() || since.elapsed() >= 50) {
                 QCoreApplication::processEvents();
                 since.start();

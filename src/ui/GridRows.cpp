@@ -1,6 +1,10 @@
 #include "GridRows.h"
 
+#include "system/Threads.h"
+
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 QString PadSizeText(std::int64_t n)
@@ -325,24 +329,41 @@ void GridRows::swapFirstColumns(int a, int b)
 void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
 {
     // Gathered into new rows, each row's columns 2 and 3 kept where they are.
-    // A sort's order reads the rows all over memory: each is asked for a
-    // few rows ahead, so that the reads overlap instead of queueing.
-    constexpr std::size_t Ahead = 16;
-    const std::size_t count = std::min(from.size(), m_rows.size());
-    std::vector<Row> after;
-    after.reserve(m_rows.size());
+    const std::size_t n = m_rows.size(), count = std::min(from.size(), n);
+    std::vector<Row> after(n);
+    auto gather = [&](std::size_t begin, std::size_t end) {
+        // A sort's order reads the rows all over memory: each is asked for
+        // a few rows ahead, so that the reads overlap instead of queueing.
+        constexpr std::size_t Ahead = 16;
+        for (std::size_t p = begin; p < end; ++p) {
+            if (p + Ahead < count)
+                __builtin_prefetch(&m_rows[std::size_t(from[p + Ahead])]);
+            const Row &stays = m_rows[p];
+            Row &r = after[p];
+            r = m_rows[p < count ? std::size_t(from[p]) : p];
+            r.number = stays.number;
+            r.kinds = std::uint8_t((stays.kinds & 0xF0) | (r.kinds & 0x0F));
+        }
+    };
+    // A large grid's second half on another core, when one is to be had.
+    std::thread helper;
+    std::size_t half = n;
+    if (n >= 100'000) {
+        try {
+            helper = Threads::start([&gather, n] { gather(n / 2, n); });
+            half = n / 2;
+        } catch (const std::system_error &) {
+        }
+    }
+    gather(0, half);
+    if (helper.joinable())
+        helper.join();
     QHash<quint64, QString> moved;
-    for (std::size_t p = 0; p < m_rows.size(); ++p) {
-        if (p + Ahead < count)
-            __builtin_prefetch(&m_rows[std::size_t(from[p + Ahead])]);
-        const std::size_t q = p < count ? std::size_t(from[p]) : p;
-        const Row &stays = m_rows[p];
-        Row &r = after.emplace_back(m_rows[q]);
-        r.number = stays.number;
-        r.kinds = std::uint8_t((stays.kinds & 0xF0) | (r.kinds & 0x0F));
-        if (q != p && !m_custom.isEmpty()) {
+    if (!m_custom.isEmpty()) {
+        for (std::size_t p = 0; p < count; ++p) {
+            const std::size_t q = std::size_t(from[p]);
             for (int column : {0, 1}) {
-                const auto text = m_custom.constFind(customKey(int(q), column));
+                const auto text = q == p ? m_custom.cend() : m_custom.constFind(customKey(int(q), column));
                 if (text != m_custom.cend())
                     moved.insert(customKey(int(p), column), *text);
             }
