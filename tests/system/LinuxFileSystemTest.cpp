@@ -42,6 +42,13 @@ void make(const QByteArray &path, int size)
     ::close(fd);
 }
 
+// Files "f0", "f1"... in `dir`, file i of i % `modulo` bytes.
+void makeMany(const QByteArray &dir, int count, int modulo)
+{
+    for (int i = 0; i < count; ++i)
+        make(dir + "/f" + QByteArray::number(i), i % modulo);
+}
+
 } // namespace
 
 TEST(LinuxFileSystem, EveryKindOfEntryByItsOwnBytes)
@@ -104,8 +111,7 @@ TEST(LinuxFileSystem, ALargeDirectoryIsListedWholeAndInOrder)
     // Enough entries for the cores to share the work.
     QTemporaryDir tmp;
     const QByteArray dir = QFile::encodeName(tmp.path());
-    for (int i = 0; i < 6000; ++i)
-        make(dir + "/f" + QByteArray::number(i), i % 97);
+    makeMany(dir, 6000, 97);
     LinuxFileSystem fs;
     QList<QByteArray> first, second;
     std::int64_t total = 0;
@@ -129,8 +135,7 @@ TEST(LinuxFileSystem, ALargeDirectoryHandsOverItsEntriesAsTheyAreLookedAt)
 {
     QTemporaryDir tmp;
     const QByteArray dir = QFile::encodeName(tmp.path());
-    for (int i = 0; i < 30000; ++i)
-        make(dir + "/f" + QByteArray::number(i), i % 13);
+    makeMany(dir, 30000, 13);
     LinuxFileSystem fs;
     QList<QByteArray> whole;
     ASSERT_EQ(fs.list(dir, [&](const FileSystem::Entry &e) { whole << QByteArray(e.name, qsizetype(e.length)); }), 0);
