@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -133,6 +134,20 @@ bool report(const char *what, double ours, double theirs, double target)
     return met;
 }
 
+// The medians of `a` and `b`, run in turns.
+template <typename A, typename B>
+std::pair<double, double> inTurns(A &&a, B &&b)
+{
+    std::vector<double> as, bs;
+    for (int i = 0; i < Runs; ++i) {
+        as.push_back(Timing::of(1, a).median);
+        bs.push_back(Timing::of(1, b).median);
+    }
+    std::sort(as.begin(), as.end());
+    std::sort(bs.begin(), bs.end());
+    return {as[as.size() / 2], bs[bs.size() / 2]};
+}
+
 // The whole search as the user sees it, in the window.
 struct SearchWindow
 {
@@ -181,8 +196,7 @@ int main(int argc, char **argv)
         SearchWindow window(root);
         int rows = 0;
         std::size_t found = 0;
-        const double walked = Timing::of(Runs, [&] { found = walk(root, {}); }).median;
-        const double whole = Timing::of(Runs, [&] { rows = window.search(); }).median;
+        const auto [walked, whole] = inTurns([&] { found = walk(root, {}); }, [&] { rows = window.search(); });
         std::printf("%d files: the search %.1f ms, the walk %.1f ms (%zu files), %.2f x\n", rows, whole, walked, found,
                     whole / walked);
         return 0;
@@ -214,12 +228,13 @@ int main(int argc, char **argv)
     {
         SearchWindow window(root);
         int rows = 0;
-        const double whole = Timing::of(Runs, [&] { rows = window.search(); }).median;
+        // What the grid, the sort and the paint add to the walk: the two in
+        // turns, so that a machine that slows down meanwhile slows both.
+        const auto [walked, whole] = inTurns([&] { found = walk(root, {}); }, [&] { rows = window.search(); });
         ok = report("search as the user sees it, every file", whole, findEvery, 1.0) && rows == 500'000 && ok;
-        // What the grid, the sort and the paint add to the walk.
-        const double overWalk = whole / walkEvery;
+        const double overWalk = whole / walked;
         std::printf("%-42s %9.1f ms  walk %9.1f ms  %.2f x (target 1.15)  %s\n", "search as the user sees it / the walk",
-                    whole, walkEvery, overWalk, overWalk <= 1.15 ? "met" : "MISSED");
+                    whole, walked, overWalk, overWalk <= 1.15 ? "met" : "MISSED");
         ok = overWalk <= 1.15 && ok;
     }
 
