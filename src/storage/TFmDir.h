@@ -67,6 +67,7 @@ public:
     {
         quint8 key;
         bool descending;
+        bool operator==(const Order &) const = default;
     };
     bool ScanDirectory(const QByteArray &directory, std::optional<Order> again = {});
     // The totals in the panel, and whether the scan was stopped.
@@ -120,7 +121,6 @@ private:
     {
         QByteArray directory;
         Order order;
-        std::optional<Order> again;
         std::shared_ptr<LiveScan> live;
         std::shared_ptr<BusyWork::Started> work;
         QString shown; // the panel's text when it began

@@ -27,7 +27,7 @@ std::unique_ptr<TFmDir::Scan> TFmDir::startScan(const QByteArray &directory, Ord
     // Read on a worker: the directory may be large, or lie on a drive that
     // stops answering. The rows are put in order there too: a million of
     // them take a while.
-    auto scan = std::make_unique<Scan>(Scan{directory, order, again, std::make_shared<LiveScan>(), {}, Panel1->text()});
+    auto scan = std::make_unique<Scan>(Scan{directory, order, std::make_shared<LiveScan>(), {}, Panel1->text()});
     FileSystem &files = m_platform.fileSystem();
     scan->work = BusyWork::start(
         m_platform.drives().mountPointOf(directory),
@@ -89,8 +89,7 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     // keeps what was read.
     const Order order{checkedKey(), ZA1->isChecked()};
     std::unique_ptr<Scan> scan;
-    if (m_ahead && m_ahead->directory == directory && m_ahead->order.key == order.key
-        && m_ahead->order.descending == order.descending && !again) {
+    if (m_ahead && m_ahead->directory == directory && m_ahead->order == order && !again) {
         m_aheadCount->stop();
         scan = std::move(m_ahead);
     } else {

@@ -33,6 +33,9 @@ inline FileSystem::Type typeOf(mode_t mode)
     return FileSystem::Type::Other;
 }
 
+// Large enough that a directory of a million entries takes about a thousand calls.
+constexpr std::size_t DirentBufferSize = 256 * 1024;
+
 // Hands every entry of an open folder but "." and ".." to
 // `each(name, length, d_type)`, reading with getdents64 into `buffer`.
 // Returns 0, the errno of a failed read, or ECANCELED when `cancel` was set.

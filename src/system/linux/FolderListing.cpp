@@ -13,8 +13,6 @@
 
 namespace {
 
-// Large enough that a directory of a million entries takes about a thousand calls.
-constexpr std::size_t BufferSize = 256 * 1024;
 // Entries in a chunk: a folder smaller than that is looked at by one thread.
 constexpr std::size_t ChunkEntries = 4096;
 
@@ -80,9 +78,9 @@ FolderListing::~FolderListing()
 int FolderListing::run()
 {
     auto chunk = std::make_unique<Chunk>();
-    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
+    const std::unique_ptr<char[]> buffer(new char[DirentBufferSize]);
     const int error = readEntries(
-        m_dir, buffer.get(), BufferSize,
+        m_dir, buffer.get(), DirentBufferSize,
         [&](const char *name, std::size_t length, unsigned char type) {
             chunk->entries.push_back(Read{std::uint32_t(chunk->names.size()), std::uint32_t(length), 0, 0, 0, 0,
                                           type, FileSystem::Type::Directory, false});

@@ -13,13 +13,6 @@
 #include <cerrno>
 #include <memory>
 
-namespace {
-
-// Large enough that a directory of a million entries takes about a thousand calls.
-constexpr std::size_t BufferSize = 256 * 1024;
-
-} // namespace
-
 int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
 {
     const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
@@ -33,9 +26,9 @@ int LinuxFileSystem::listFolders(const QByteArray &directory, const VisitName &v
     const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (dir.get() < 0)
         return errno;
-    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
+    const std::unique_ptr<char[]> buffer(new char[DirentBufferSize]);
     return readEntries(
-        dir.get(), buffer.get(), BufferSize,
+        dir.get(), buffer.get(), DirentBufferSize,
         [&](const char *name, std::size_t length, unsigned char type) {
             // Only a filesystem that does not tell the type costs a look.
             struct stat info {};
