@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,21 +49,21 @@ bool sameSixteen(const TextKey &a, const TextKey &b)
 // Sorts keys that agree on their first `depth` bytes, sixteen bytes at a
 // time; equal runs that go on past them are sorted at the next depth.
 // Marks where each run of equal keys starts.
-void sortTexts(std::vector<TextKey> &keys, const char *base, std::vector<std::int32_t> &starts)
+void sortTexts(BigVector<TextKey> &keys, const char *base, BigVector<std::int32_t> &starts)
 {
     struct Range
     {
         std::size_t begin, end, depth;
     };
     std::vector<Range> pending{{0, keys.size(), 0}};
-    std::vector<char> runStart(keys.size() + 1, 0);
+    BigVector<char> runStart(keys.size() + 1);
     while (!pending.empty()) {
         const Range range = pending.back();
         pending.pop_back();
         runStart[range.begin] = 1;
         for (std::size_t k = range.begin; k < range.end; ++k)
             load(keys[k], base, range.depth);
-        std::sort(keys.begin() + std::ptrdiff_t(range.begin), keys.begin() + std::ptrdiff_t(range.end),
+        std::sort(keys.begin() + range.begin, keys.begin() + range.end,
                   [](const TextKey &a, const TextKey &b) {
                       if (a.high != b.high)
                           return a.high < b.high;
@@ -105,7 +106,7 @@ std::size_t lastSlash(const char *text, std::size_t length)
 }
 
 template <typename Key, typename Less, typename Equal>
-KeyOrder ordered(std::vector<Key> &keys, Less less, Equal equal)
+KeyOrder ordered(BigVector<Key> &keys, Less less, Equal equal)
 {
     std::sort(keys.begin(), keys.end(), less);
     KeyOrder order;
@@ -124,7 +125,7 @@ KeyOrder textOrder(const GridRows &grid, unsigned key)
     const std::size_t n = std::size_t(grid.rowCount());
     std::string arena;
     arena.reserve(n * 48);
-    std::vector<TextKey> keys(n);
+    auto keys = BigVector<TextKey>::forOverwrite(n);
     for (std::size_t r = 0; r < n; ++r) {
         const std::size_t start = arena.size();
         grid.appendText0(int(r), arena);
@@ -165,7 +166,7 @@ struct SizeKey
 // their bits, eleven at a time from the lowest, in only as many passes as
 // the largest needs: sizes below 8 GB take three. None when a number is too
 // large to be told apart from its group that way.
-std::optional<KeyOrder> byRadix(std::vector<SizeKey> &keys)
+std::optional<KeyOrder> byRadix(BigVector<SizeKey> &keys)
 {
     constexpr int Digit = 11;
     constexpr std::uint64_t Mask = (std::uint64_t(1) << Digit) - 1;
@@ -177,7 +178,7 @@ std::optional<KeyOrder> byRadix(std::vector<SizeKey> &keys)
         bits |= std::uint64_t(key.value) | (std::uint64_t(key.group) << 62);
     }
     auto whole = [](const SizeKey &key) { return (std::uint64_t(key.group) << 62) | std::uint64_t(key.value); };
-    std::vector<SizeKey> other(keys.size());
+    auto other = BigVector<SizeKey>::forOverwrite(keys.size());
     for (int shift = 0; shift < 64 && (bits >> shift) != 0; shift += Digit) {
         std::vector<std::size_t> at(Mask + 2, 0);
         for (const SizeKey &key : keys)
@@ -202,7 +203,7 @@ std::optional<KeyOrder> byRadix(std::vector<SizeKey> &keys)
 KeyOrder sizeOrder(const GridRows &grid)
 {
     const std::size_t n = std::size_t(grid.rowCount());
-    std::vector<SizeKey> keys(n);
+    auto keys = BigVector<SizeKey>::forOverwrite(n);
     std::vector<QByteArray> texts;
     for (std::size_t r = 0; r < n; ++r) {
         const int row = int(r);

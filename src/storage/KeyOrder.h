@@ -1,9 +1,10 @@
 #pragma once
 
+#include "system/BigVector.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 class GridRows;
 
@@ -13,8 +14,8 @@ class GridRows;
 // that holds only spaces (the empty and the blank cell among them).
 struct KeyOrder
 {
-    std::vector<std::int32_t> rows;   // ascending by key
-    std::vector<std::int32_t> starts; // where each run of equal keys begins, plus rows.size()
+    BigVector<std::int32_t> rows;   // ascending by key
+    BigVector<std::int32_t> starts; // where each run of equal keys begins, plus rows.size()
 
     static KeyOrder of(const GridRows &grid, unsigned key);
 

@@ -5,6 +5,7 @@
 #include "ui/TStringGrid.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,15 +21,15 @@ class Passes
 {
 public:
     explicit Passes(std::size_t n)
-        : m_rowAt(n)
-        , m_position(n)
+        : m_rowAt(BigVector<std::int32_t>::forOverwrite(n))
+        , m_position(BigVector<std::int32_t>::forOverwrite(n))
     {
         for (std::size_t p = 0; p < n; ++p)
             m_rowAt[p] = m_position[p] = std::int32_t(p);
     }
 
     // The row now at each position, as the original row number.
-    const std::vector<std::int32_t> &arrangement() const { return m_rowAt; }
+    const BigVector<std::int32_t> &arrangement() const { return m_rowAt; }
 
     std::int32_t position(std::int32_t row) const { return m_position[std::size_t(row)]; }
 
@@ -43,8 +44,8 @@ public:
     }
 
 private:
-    std::vector<std::int32_t> m_rowAt;
-    std::vector<std::int32_t> m_position;
+    BigVector<std::int32_t> m_rowAt;
+    BigVector<std::int32_t> m_position;
 };
 
 } // namespace

@@ -326,11 +326,11 @@ void GridRows::swapFirstColumns(int a, int b)
     }
 }
 
-void GridRows::arrangeFirstColumns(const std::vector<std::int32_t> &from)
+void GridRows::arrangeFirstColumns(const BigVector<std::int32_t> &from)
 {
     // Gathered into new rows, each row's columns 2 and 3 kept where they are.
     const std::size_t n = m_rows.size(), count = std::min(from.size(), n);
-    std::vector<Row> after(n);
+    auto after = BigVector<Row>::forOverwrite(n);
     auto gather = [&](std::size_t begin, std::size_t end) {
         // A sort's order reads the rows all over memory: each is asked for
         // a few rows ahead, so that the reads overlap instead of queueing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/BigVector.h"
 #include "system/FileSystem.h"
 
 #include <QByteArray>
@@ -70,7 +71,7 @@ public:
     void swapFirstColumns(int a, int b);
     // Rearranges columns 0 and 1 (with the files behind them): row p gets
     // what row from[p] held. Columns 2 and 3 stay.
-    void arrangeFirstColumns(const std::vector<std::int32_t> &from);
+    void arrangeFirstColumns(const BigVector<std::int32_t> &from);
 
     static QByteArray lowerAZ(QByteArray bytes);
     static QByteArray trimmedControls(const QByteArray &bytes);
@@ -107,7 +108,7 @@ private:
     const FolderFacts &factsOf(std::uint32_t folder) const;
 
     int m_columns;
-    std::vector<Row> m_rows;
+    BigVector<Row> m_rows;
     QByteArray m_names;
     QList<QByteArray> m_folders;
     std::vector<FolderFacts> m_facts; // one a folder

@@ -1,0 +1,79 @@
+#include "BigVector.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// From this size on a block is mapped: well above what the heap hands out
+// quickly, well below a grid of a hundred thousand rows.
+constexpr std::size_t MapFrom = std::size_t(1) << 20;
+// Mapped blocks come in whole huge pages: a page fault costs the same for
+// 4 KB as for 2 MB, and a sort of a million rows touches a hundred megabytes
+// afresh.
+constexpr std::size_t Huge = std::size_t(2) << 20;
+
+std::size_t huge(std::size_t bytes)
+{
+    return (bytes + Huge - 1) / Huge * Huge;
+}
+
+// `bytes` of fresh memory, on a huge page boundary so that every page of it can be one.
+void *mapped(std::size_t bytes)
+{
+    const std::size_t more = bytes + Huge;
+    void *block = ::mmap(nullptr, more, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    char *start = static_cast<char *>(block);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + Huge - 1) & ~(Huge - 1));
+    if (aligned > start)
+        ::munmap(start, std::size_t(aligned - start));
+    if (const std::size_t after = std::size_t(start + more - (aligned + bytes)); after > 0)
+        ::munmap(aligned + bytes, after);
+    ::madvise(aligned, bytes, MADV_HUGEPAGE);
+    return aligned;
+}
+
+} // namespace
+
+std::size_t BigMemory::rounded(std::size_t bytes)
+{
+    return bytes >= MapFrom ? huge(bytes) : bytes;
+}
+
+void *BigMemory::grow(void *old, std::size_t oldBytes, std::size_t size, std::size_t bytes)
+{
+    if (bytes < MapFrom) {
+        void *block = std::realloc(old, std::max<std::size_t>(bytes, 1));
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    if (old && oldBytes >= MapFrom) {
+        void *block = ::mremap(old, oldBytes, bytes, MREMAP_MAYMOVE);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        return block;
+    }
+    void *block = mapped(bytes);
+    if (old) {
+        std::memcpy(block, old, size);
+        std::free(old);
+    }
+    return block;
+}
+
+void BigMemory::release(void *block, std::size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes >= MapFrom)
+        ::munmap(block, bytes);
+    else
+        std::free(block);
+}
