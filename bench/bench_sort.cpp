@@ -3,6 +3,7 @@
 // memory a 1,000,000-row grid takes, model and view together (heap bytes).
 
 #include "storage/SortGrid.h"
+#include "system/BigVector.h"
 #include "ui/GridRows.h"
 #include "ui/TStringGrid.h"
 
@@ -90,12 +91,13 @@ void BM_SelectionSort(benchmark::State &state)
     state.SetLabel("key 1 desc");
 }
 
-// Bytes the program holds from the allocator now: unlike the resident size,
-// it falls again when a grid is freed, so every repetition measures alike.
+// Bytes the program holds from the allocator and in big mapped blocks now:
+// unlike the resident size, it falls again when a grid is freed, so every
+// repetition measures alike.
 long heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return long(info.uordblks + info.hblkhd);
+    return long(info.uordblks + info.hblkhd + BigMemory::mapped());
 }
 
 void BM_GridMemory(benchmark::State &state)

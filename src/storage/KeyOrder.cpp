@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,7 +124,7 @@ KeyOrder ordered(BigVector<Key> &keys, Less less, Equal equal)
 KeyOrder textOrder(const GridRows &grid, unsigned key)
 {
     const std::size_t n = std::size_t(grid.rowCount());
-    std::string arena;
+    BigVector<char> arena;
     arena.reserve(n * 48);
     auto keys = BigVector<TextKey>::forOverwrite(n);
     for (std::size_t r = 0; r < n; ++r) {
@@ -139,9 +140,8 @@ KeyOrder textOrder(const GridRows &grid, unsigned key)
                 : key == 3             ? KeyOrder::extensionPart(arena.data() + from, to - from)
                                        : KeyOrder::folderPart(arena.data() + from, to - from);
             // Keep just the part, so the arena stays small.
-            arena.erase(to);
+            arena.resize(from + part.first + part.second);
             arena.erase(start, from + part.first - start);
-            arena.resize(start + part.second);
             from = start;
             to = arena.size();
         }
@@ -163,30 +163,37 @@ struct SizeKey
 };
 
 // Keys of numbers only, as a file list's nearly always are, put in order by
-// their bits, eleven at a time from the lowest, in only as many passes as
-// the largest needs: sizes below 8 GB take three. None when a number is too
-// large to be told apart from its group that way.
+// their bits, eleven at a time from the lowest. The digits are counted in
+// one pass; a digit that all keys share (the high ones of sizes below a few
+// gigabytes, the group) moves nothing and is skipped. None when a number is
+// too large to be told apart from its group that way.
 std::optional<KeyOrder> byRadix(BigVector<SizeKey> &keys)
 {
     constexpr int Digit = 11;
-    constexpr std::uint64_t Mask = (std::uint64_t(1) << Digit) - 1;
+    constexpr int Digits = (64 + Digit - 1) / Digit;
+    constexpr std::size_t Values = std::size_t(1) << Digit;
+    constexpr std::uint64_t Mask = Values - 1;
     constexpr std::uint64_t Largest = std::uint64_t(1) << 62;
-    std::uint64_t bits = 0;
+    auto whole = [](const SizeKey &key) { return (std::uint64_t(key.group) << 62) | std::uint64_t(key.value); };
+    std::vector<std::size_t> counts(Digits * Values, 0);
     for (const SizeKey &key : keys) {
         if (key.value < 0 || std::uint64_t(key.value) >= Largest)
             return std::nullopt;
-        bits |= std::uint64_t(key.value) | (std::uint64_t(key.group) << 62);
+        const std::uint64_t w = whole(key);
+        for (int d = 0; d < Digits; ++d)
+            ++counts[std::size_t(d) * Values + ((w >> (d * Digit)) & Mask)];
     }
-    auto whole = [](const SizeKey &key) { return (std::uint64_t(key.group) << 62) | std::uint64_t(key.value); };
     auto other = BigVector<SizeKey>::forOverwrite(keys.size());
-    for (int shift = 0; shift < 64 && (bits >> shift) != 0; shift += Digit) {
-        std::vector<std::size_t> at(Mask + 2, 0);
+    for (int d = 0; d < Digits; ++d) {
+        std::size_t *count = counts.data() + std::size_t(d) * Values;
+        if (std::find(count, count + Values, keys.size()) != count + Values)
+            continue;
+        std::size_t at = 0;
+        for (std::size_t v = 0; v < Values; ++v)
+            at += std::exchange(count[v], at);
+        const int shift = d * Digit;
         for (const SizeKey &key : keys)
-            ++at[((whole(key) >> shift) & Mask) + 1];
-        for (std::size_t d = 1; d < at.size(); ++d)
-            at[d] += at[d - 1];
-        for (const SizeKey &key : keys)
-            other[at[(whole(key) >> shift) & Mask]++] = key;
+            other[count[(whole(key) >> shift) & Mask]++] = key;
         keys.swap(other);
     }
     KeyOrder order;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +18,15 @@ constexpr std::size_t MapFrom = std::size_t(1) << 20;
 // afresh.
 constexpr std::size_t Huge = std::size_t(2) << 20;
 
+std::atomic<std::size_t> inMaps{0};
+
 std::size_t huge(std::size_t bytes)
 {
     return (bytes + Huge - 1) / Huge * Huge;
 }
 
 // `bytes` of fresh memory, on a huge page boundary so that every page of it can be one.
-void *mapped(std::size_t bytes)
+void *mapFresh(std::size_t bytes)
 {
     const std::size_t more = bytes + Huge;
     void *block = ::mmap(nullptr, more, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -36,6 +39,7 @@ void *mapped(std::size_t bytes)
     if (const std::size_t after = std::size_t(start + more - (aligned + bytes)); after > 0)
         ::munmap(aligned + bytes, after);
     ::madvise(aligned, bytes, MADV_HUGEPAGE);
+    inMaps += bytes;
     return aligned;
 }
 
@@ -58,9 +62,10 @@ void *BigMemory::grow(void *old, std::size_t oldBytes, std::size_t size, std::si
         void *block = ::mremap(old, oldBytes, bytes, MREMAP_MAYMOVE);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
+        inMaps += bytes - oldBytes;
         return block;
     }
-    void *block = mapped(bytes);
+    void *block = mapFresh(bytes);
     if (old) {
         std::memcpy(block, old, size);
         std::free(old);
@@ -68,12 +73,18 @@ void *BigMemory::grow(void *old, std::size_t oldBytes, std::size_t size, std::si
     return block;
 }
 
+std::size_t BigMemory::mapped()
+{
+    return inMaps;
+}
+
 void BigMemory::release(void *block, std::size_t bytes)
 {
     if (!block)
         return;
-    if (bytes >= MapFrom)
+    if (bytes >= MapFrom) {
         ::munmap(block, bytes);
-    else
+        inMaps -= bytes;
+    } else
         std::free(block);
 }

@@ -20,6 +20,8 @@ std::size_t rounded(std::size_t bytes);
 // untouched, when the memory is not to be had.
 void *grow(void *old, std::size_t oldBytes, std::size_t size, std::size_t bytes);
 void release(void *block, std::size_t bytes);
+// What the mapped blocks hold now, which the heap's own figures leave out.
+std::size_t mapped();
 
 } // namespace BigMemory
 
@@ -68,6 +70,8 @@ public:
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
     T &back() { return m_data[m_size - 1]; }
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
     T *begin() { return m_data; }
     T *end() { return m_data + m_size; }
     const T *begin() const { return m_data; }
@@ -101,6 +105,19 @@ public:
     {
         const T copy = value; // `value` may lie in the block that moves
         emplace_back() = copy;
+    }
+    void append(const T *values, std::size_t count)
+    {
+        if (m_size + count > m_capacity)
+            reserve(std::max(m_size + count, m_capacity + m_capacity / 2));
+        std::copy(values, values + count, m_data + m_size);
+        m_size += count;
+    }
+    // The values from `at` on give way to those after them.
+    void erase(std::size_t at, std::size_t count)
+    {
+        std::copy(m_data + at + count, m_data + m_size, m_data + at);
+        m_size -= count;
     }
     void clear() { m_size = 0; }
     void swap(BigVector &other) noexcept

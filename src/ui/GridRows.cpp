@@ -107,7 +107,7 @@ QByteArray GridRows::cellBytes(int column, int row) const
     }
 }
 
-void GridRows::appendText0(int row, std::string &out) const
+void GridRows::appendText0(int row, BigVector<char> &out) const
 {
     const Row &r = m_rows[std::size_t(row)];
     if (kind(r, 0) != Derived || r.deleted) {

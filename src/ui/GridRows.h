@@ -37,7 +37,7 @@ public:
     QByteArray cellBytes(int column, int row) const;
     void setCell(int column, int row, const QString &text);
     // Appends column 0's bytes to `out` without building a text per call.
-    void appendText0(int row, std::string &out) const;
+    void appendText0(int row, BigVector<char> &out) const;
 
     // A folder for file rows, given once for all the files in it. The text
     // ends with "/" when rows are to show full paths. `below`, when given,
