@@ -1,8 +1,7 @@
+#include "support/AddressSpaceLimit.h"
 #include "system/BigVector.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <new>
@@ -34,26 +33,6 @@ void fill(BigVector<Row> &rows, std::size_t count)
         row.size = std::int64_t(i) * 3;
         row.number = std::int32_t(i);
     }
-}
-
-// Grows `rows` past a request that cannot be met, under an address space of 64 GiB.
-void overreach(BigVector<Row> &rows)
-{
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    rlimit lower = saved;
-    lower.rlim_cur = 64ull << 30;
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < lower.rlim_cur)
-        GTEST_SKIP() << "hard limit below 64 GiB";
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
-    bool refused = false;
-    try {
-        rows.reserve((128ull << 30) / sizeof(Row));
-    } catch (const std::bad_alloc &) {
-        refused = true;
-    }
-    setrlimit(RLIMIT_AS, &saved);
-    EXPECT_TRUE(refused);
 }
 
 } // namespace
@@ -103,7 +82,12 @@ TEST(BigVector, MemoryThatCannotBeHadChangesNothing)
         BigVector<Row> rows;
         fill(rows, count);
         const std::size_t capacity = rows.capacity();
-        overreach(rows);
+        {
+            const AddressSpaceLimit limit;
+            if (!limit.applied())
+                GTEST_SKIP() << "the address space cannot be capped at 64 GiB here";
+            EXPECT_THROW(rows.reserve((128ull << 30) / sizeof(Row)), std::bad_alloc) << count;
+        }
         EXPECT_EQ(rows.capacity(), capacity) << count;
         EXPECT_TRUE(holds(rows, count)) << count;
         fill(rows, count + 1);

@@ -1,3 +1,4 @@
+#include "support/AddressSpaceLimit.h"
 #include "system/linux/LinuxMemorySource.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +76,12 @@ TEST(LinuxMemorySource, AddressSpaceLimitCaps)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory and cannot run under a 64 GiB limit";
 #endif
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    rlimit lower = saved;
-    lower.rlim_cur = 64ull << 30;
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < lower.rlim_cur)
-        GTEST_SKIP() << "hard limit below 64 GiB";
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
-    const MemoryStatus status = LinuxMemorySource().status();
-    setrlimit(RLIMIT_AS, &saved);
-    EXPECT_EQ(status.totalVirtual, 64ull << 30);
+    MemoryStatus status;
+    {
+        const AddressSpaceLimit limit;
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped at 64 GiB here";
+        status = LinuxMemorySource().status();
+    }
+    EXPECT_EQ(status.totalVirtual, AddressSpaceLimit::Bytes);
 }
