@@ -13,8 +13,8 @@ namespace {
 // From this size on a block is mapped: well above what the heap hands out
 // quickly, well below a grid of a hundred thousand rows.
 constexpr std::size_t MapFrom = std::size_t(1) << 20;
-// Mapped blocks come in whole huge pages: a page fault costs the same for
-// 4 KB as for 2 MB, and a sort of a million rows touches a hundred megabytes
+// Mapped blocks come in whole huge pages: one page fault then maps 2 MB
+// instead of 4 KB, and a sort of a million rows touches a hundred megabytes
 // afresh.
 constexpr std::size_t Huge = std::size_t(2) << 20;
 

@@ -25,7 +25,8 @@ std::size_t mapped();
 
 } // namespace BigMemory
 
-// A vector of plain values, for what a file list holds a row.
+// A vector of plain values, for what a file list keeps a row of: it may
+// hold a million rows.
 template <typename T>
 class BigVector
 {
@@ -65,7 +66,6 @@ public:
 
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
-    bool empty() const { return m_size == 0; }
 
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
@@ -106,6 +106,7 @@ public:
         const T copy = value; // `value` may lie in the block that moves
         emplace_back() = copy;
     }
+    // `values` lie elsewhere: the block may move.
     void append(const T *values, std::size_t count)
     {
         if (m_size + count > m_capacity)
@@ -119,7 +120,6 @@ public:
         std::copy(m_data + at + count, m_data + m_size, m_data + at);
         m_size -= count;
     }
-    void clear() { m_size = 0; }
     void swap(BigVector &other) noexcept
     {
         std::swap(m_data, other.m_data);

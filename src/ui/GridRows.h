@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The text cells of a file grid, held compactly: a file search can list a
