@@ -1,6 +1,7 @@
 // Sorting file grids of 10,000 to 1,000,000 realistic rows by every key in
 // both orders, the plain selection sort at 10,000 rows for comparison, and the
-// memory a 1,000,000-row grid takes, model and view together (heap bytes).
+// memory a 1,000,000-row grid takes, model and view together (heap and
+// mapped bytes).
 
 #include "storage/SortGrid.h"
 #include "system/BigVector.h"
@@ -94,7 +95,7 @@ void BM_SelectionSort(benchmark::State &state)
 // Bytes the program holds from the allocator and in big mapped blocks now:
 // unlike the resident size, it falls again when a grid is freed, so every
 // repetition measures alike.
-long heapBytes()
+long heldBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return long(info.uordblks + info.hblkhd + BigMemory::mapped());
@@ -105,7 +106,7 @@ void BM_GridMemory(benchmark::State &state)
     const int n = int(state.range(0));
     double perRow = 0;
     for (auto _ : state) {
-        const long before = heapBytes();
+        const long before = heldBytes();
         auto *grid = new TStringGrid(4);
         grid->resize(569, 185);
         grid->show();
@@ -118,7 +119,7 @@ void BM_GridMemory(benchmark::State &state)
         }
         grid->repaintNow();
         QApplication::processEvents();
-        perRow = double(heapBytes() - before) / n;
+        perRow = double(heldBytes() - before) / n;
         delete grid;
     }
     state.counters["bytes_per_row"] = perRow;

@@ -4,7 +4,8 @@
 
 // Caps this process's address space at 64 GiB while it lives, so that a
 // request for more is refused whatever the system's overcommit policy.
-// The sanitizers reserve terabytes of shadow memory and cannot run under it.
+// Under the sanitizers it is never applied: they reserve terabytes of
+// shadow memory and cannot run under it.
 class AddressSpaceLimit
 {
 public:
@@ -12,6 +13,9 @@ public:
 
     AddressSpaceLimit()
     {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        return;
+#endif
         if (getrlimit(RLIMIT_AS, &m_saved) != 0)
             return;
         if (m_saved.rlim_max != RLIM_INFINITY && m_saved.rlim_max < Bytes)

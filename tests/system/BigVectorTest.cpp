@@ -74,9 +74,6 @@ TEST(BigVector, CopiesAndMovesWholeAndApart)
 
 TEST(BigVector, MemoryThatCannotBeHadChangesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory and cannot run under a 64 GiB limit";
-#endif
     // From the heap, and from mapped pages.
     for (std::size_t count : {1000u, 300'000u}) {
         BigVector<Row> rows;

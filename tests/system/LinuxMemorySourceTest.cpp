@@ -73,9 +73,6 @@ TEST(LinuxMemorySource, AgreesWithProc)
 
 TEST(LinuxMemorySource, AddressSpaceLimitCaps)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory and cannot run under a 64 GiB limit";
-#endif
     MemoryStatus status;
     {
         const AddressSpaceLimit limit;
