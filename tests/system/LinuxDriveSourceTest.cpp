@@ -138,6 +138,24 @@ TEST(LinuxDriveSource, OneUserActionReadsTheTableAndEachSizeOnce)
     EXPECT_EQ(queries, 3);
 }
 
+// A chroot's table may not name "/": drive C is still the filesystem there.
+TEST(LinuxDriveSource, DriveCIsTheRootWhenTheTableLacksIt)
+{
+    FakeProc proc;
+    proc.mountinfo("2 1 8:3 / /home rw - ext4 /dev/sda3 rw\n");
+    QList<QByteArray> asked;
+    LinuxDriveSource source(proc.root(), proc.labels(), [&asked](const QByteArray &path) {
+        asked << path;
+        return DriveSpace{100, 200};
+    });
+    const QList<Drive> drives = source.drives();
+    ASSERT_FALSE(drives.isEmpty());
+    EXPECT_EQ(drives[0].letter, 'C');
+    EXPECT_EQ(drives[0].mountPoint, "/");
+    EXPECT_EQ(source.space('C').totalBytes, 200);
+    EXPECT_EQ(asked, QList<QByteArray>{"/"});
+}
+
 TEST(SpaceProbe, AHungDriveCostsTheBoundOnceAndThenAnswersAtOnce)
 {
     HangingFilesystem fs;

@@ -69,6 +69,23 @@ TEST(MountTable, RootIsDriveCWhateverItsType)
     EXPECT_EQ(drives[1].mountPoint, "/work");
 }
 
+// In a chroot whose root is no mount point the table has no "/": it is C
+// all the same, and a second mount of its filesystem is still left out.
+TEST(MountTable, RootIsDriveCWhenTheTableLacksIt)
+{
+    const QByteArray chroot =
+        "1 0 0:30 / /proc rw - proc proc rw\n"
+        "2 0 8:1 /srv/root/data /data rw - ext4 /dev/vda1 rw\n"
+        "3 0 8:2 / /home rw - ext4 /dev/vda2 rw\n";
+    QHash<QByteArray, char> letters;
+    const auto drives =
+        MountTable::assignLetters(MountTable::userMounts(MountTable::parse(chroot), "8:1"), letters, {});
+    QStringList table;
+    for (const Drive &d : drives)
+        table << QChar::fromLatin1(d.letter) + QString::fromUtf8(d.mountPoint);
+    EXPECT_EQ(table, (QStringList{"C/", "D/home"}));
+}
+
 TEST(MountTable, LettersInTableOrderAndStableWhileMountsComeAndGo)
 {
     QHash<QByteArray, char> letters;

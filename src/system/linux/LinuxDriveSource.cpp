@@ -33,6 +33,18 @@ QString unescapeLabel(const QByteArray &name)
     return QString::fromUtf8(out);
 }
 
+// "major:minor", as mountinfo names a filesystem.
+QByteArray deviceNumber(dev_t device)
+{
+    return QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+}
+
+QByteArray rootDevice()
+{
+    struct stat root {};
+    return ::stat("/", &root) == 0 ? deviceNumber(root.st_dev) : QByteArray();
+}
+
 QByteArray workingDirectory()
 {
     char buffer[PATH_MAX];
@@ -64,8 +76,7 @@ QHash<QByteArray, QString> LinuxDriveSource::readLabels(const std::string &label
         if (entry->d_name[0] == '.' || fstatat(dirfd(dir), entry->d_name, &device, 0) != 0
             || !S_ISBLK(device.st_mode))
             continue;
-        labels.insert(QByteArray::number(major(device.st_rdev)) + ':' + QByteArray::number(minor(device.st_rdev)),
-                      unescapeLabel(entry->d_name));
+        labels.insert(deviceNumber(device.st_rdev), unescapeLabel(entry->d_name));
     }
     closedir(dir);
     return labels;
@@ -88,7 +99,8 @@ const QList<MountTable::Mount> &LinuxDriveSource::mounts()
 QList<Drive> LinuxDriveSource::table()
 {
     if (!m_refresh.table) {
-        m_refresh.table = MountTable::assignLetters(MountTable::userMounts(mounts()), m_letters, readLabels(m_labelDir));
+        m_refresh.table = MountTable::assignLetters(MountTable::userMounts(mounts(), rootDevice()), m_letters,
+                                                    readLabels(m_labelDir));
         refreshed();
     }
     return *m_refresh.table;

@@ -96,10 +96,13 @@ bool MountTable::isUserFilesystem(const Mount &mount)
     return mount.source.startsWith("/dev/");
 }
 
-QList<MountTable::Mount> MountTable::userMounts(const QList<Mount> &mounts)
+QList<MountTable::Mount> MountTable::userMounts(const QList<Mount> &mounts, const QByteArray &rootDevice)
 {
-    QList<Mount> result;
-    QSet<QByteArray> devices;
+    Mount root;
+    root.device = rootDevice;
+    root.root = root.mountPoint = "/";
+    QList<Mount> result{root};
+    QSet<QByteArray> devices{rootDevice};
     // "/" first: it is drive C whatever its type, and a later mount of the
     // same filesystem is a second mount.
     for (const Mount &mount : mounts) {

@@ -31,8 +31,10 @@ public:
     // Whether a user keeps files on such a mount.
     static bool isUserFilesystem(const Mount &mount);
 
-    // The user's filesystems, "/" first, each filesystem once.
-    static QList<Mount> userMounts(const QList<Mount> &mounts);
+    // The user's filesystems, "/" first, each filesystem once. In a chroot
+    // the table may not name "/" at all; it is still drive C, the filesystem
+    // of device `rootDevice` ("major:minor", as stat gives it for "/").
+    static QList<Mount> userMounts(const QList<Mount> &mounts, const QByteArray &rootDevice = {});
 
     // Letters for the mounts. Mounts that had a letter before keep it, so a
     // drive's letter does not change while the program runs; new ones take
