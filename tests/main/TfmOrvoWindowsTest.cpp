@@ -120,8 +120,8 @@ TEST(TfmOrvoWindows, AFirstOpeningOnAFolderThatDoesNotAnswerLeavesAWayOut)
     platform.driveSource.setCurrentDirectory("/data");
     TfmOrvo main(platform, desktop);
     main.show();
-    QApplication::setActiveWindow(&main);
-    QCoreApplication::processEvents();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     // The folder stops answering: the directory window comes up at once,
     // reading nothing while it is made, and one Escape there gives the

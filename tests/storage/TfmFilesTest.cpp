@@ -386,7 +386,7 @@ TEST_F(FilesWindow, TheKeyboardAlone)
 {
     TfmFiles &w = open();
     w.show();
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
     // Enter in the mask searches, as "Begin Search" does.

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
@@ -115,7 +116,8 @@ TEST(ItemViewAccessible, TheCurrentCellIsFocusedAndSelected)
 {
     BigGrid big(1000);
     big.grid.setFocus();
-    QApplication::setActiveWindow(&big.grid);
+    big.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&big.grid));
     big.grid.setCurrentIndex(big.grid.model()->index(900, 1));
     QAccessibleInterface *table = big.table();
     QAccessibleInterface *cell = table->tableInterface()->cellAt(900, 1);
@@ -142,7 +144,8 @@ TEST(ItemViewAccessible, FocusAndSelectionAnnounceTheCellItself)
 {
     BigGrid big(1000);
     big.grid.setFocus();
-    QApplication::setActiveWindow(&big.grid);
+    big.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&big.grid));
     for (int wait = 0; wait < 100 && !QAccessible::isActive(); ++wait)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!QAccessible::isActive()) {

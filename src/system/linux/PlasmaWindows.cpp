@@ -64,10 +64,31 @@ void parent(void *, org_kde_plasma_window *, org_kde_plasma_window *) {}
 void geometry(void *, org_kde_plasma_window *, int32_t, int32_t, uint32_t, uint32_t) {}
 void menu(void *, org_kde_plasma_window *, const char *, const char *) {}
 
-const org_kde_plasma_window_listener windowListener = {
-    titleChanged, text, stateChanged, number, text, unmapped, nothing, parent, geometry,
-    nothing, unsignedNumber, text, text, menu, text, text, text,
-};
+// By name: the structs grow with each version of the protocol, and events
+// past the version bound below are never sent.
+org_kde_plasma_window_listener windowListener()
+{
+    org_kde_plasma_window_listener l{};
+    l.title_changed = titleChanged;
+    l.app_id_changed = text;
+    l.state_changed = stateChanged;
+    l.virtual_desktop_changed = number;
+    l.themed_icon_name_changed = text;
+    l.unmapped = unmapped;
+    l.initial_state = nothing;
+    l.parent_window = parent;
+    l.geometry = geometry;
+    l.icon_changed = nothing;
+    l.pid_changed = unsignedNumber;
+    l.virtual_desktop_entered = text;
+    l.virtual_desktop_left = text;
+    l.application_menu = menu;
+    l.activity_entered = text;
+    l.activity_left = text;
+    l.resource_name_changed = text;
+    return l;
+}
+const org_kde_plasma_window_listener windowEvents = windowListener();
 
 void showDesktop(void *, org_kde_plasma_window_management *, uint32_t) {}
 
@@ -95,9 +116,17 @@ void windowWithUuid(void *data, org_kde_plasma_window_management *, uint32_t id,
     static_cast<Desktop *>(data)->window(id).uuid = uuid;
 }
 
-const org_kde_plasma_window_management_listener managementListener = {
-    showDesktop, window, stackingIds, stackingUuids, windowWithUuid,
-};
+org_kde_plasma_window_management_listener managementListener()
+{
+    org_kde_plasma_window_management_listener l{};
+    l.show_desktop_changed = showDesktop;
+    l.window = window;
+    l.stacking_order_changed = stackingIds;
+    l.stacking_order_uuid_changed = stackingUuids;
+    l.window_with_uuid = windowWithUuid;
+    return l;
+}
+const org_kde_plasma_window_management_listener managementEvents = managementListener();
 
 // Place in the stacking order from the top; windows it does not name last.
 qsizetype depth(const Desktop &desktop, const Window &w)
@@ -117,7 +146,7 @@ bool WaylandToplevels::listPlasma(WaylandLink &link, QList<TopLevelWindow> *wind
     const WaylandLink::Global &global = *link.global("org_kde_plasma_window_management");
     auto *management = static_cast<org_kde_plasma_window_management *>(
         link.bind(global, &org_kde_plasma_window_management_interface, 16));
-    org_kde_plasma_window_management_add_listener(management, &managementListener, &desktop);
+    org_kde_plasma_window_management_add_listener(management, &managementEvents, &desktop);
     // The first answer names the windows and their stacking order; the
     // second, each window's title and state.
     bool ok = link.roundtrip();
@@ -128,7 +157,7 @@ bool WaylandToplevels::listPlasma(WaylandLink &link, QList<TopLevelWindow> *wind
         w->proxy = byUuid && !w->uuid.isEmpty()
             ? org_kde_plasma_window_management_get_window_by_uuid(management, w->uuid.constData())
             : org_kde_plasma_window_management_get_window(management, w->id);
-        org_kde_plasma_window_add_listener(w->proxy, &windowListener, w.get());
+        org_kde_plasma_window_add_listener(w->proxy, &windowEvents, w.get());
     }
     ok = ok && link.roundtrip();
     std::vector<const Window *> shown;
