@@ -9,7 +9,7 @@
 //     /org/a11y/bus org.a11y.Bus.GetAddress;
 //     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 bench_a11y'   (one line)
 
-#include "AtspiClient.h"
+#include "support/AtspiClient.h"
 #include "Timing.h"
 #include "storage/SortGrid.h"
 #include "ui/TStringGrid.h"

@@ -14,7 +14,7 @@
 // Exits 1 when a target is missed.
 // `bench_dir DIR...` measures existing folders instead (for a profiler).
 
-#include "AtspiClient.h"
+#include "support/AtspiClient.h"
 #include "Timing.h"
 #include "Watch.h"
 #include "storage/DirSummary.h"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package (build-release/orvo97_<version>_<arch>.deb) and
-# checks it with lintian. With --check it also installs the package, runs
-# the installed program, checks its hardening and purges it again (CI).
+# Builds the Debian package (build/orvo97_<version>_<arch>.deb) from the
+# build folder that setup.sh configures (optimized, with debugging symbols
+# that the package leaves out, as Debian builds), and checks it with
+# lintian. With --check it also installs the package, runs the installed
+# program from its desktop entry, checks its hardening and purges it again
+# (CI). The package depends on the Qt of the release it is built on.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 check=false
@@ -17,11 +20,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$top" rev-parse --git-dir >/dev/nu
     export SOURCE_DATE_EPOCH
 fi
 
-build="$top/build-release"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build" -j"$(nproc)"
+build="$top/build"
+cmake --build "$build" -j"$(nproc)" --target orvo97 orvo_docs
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB)
+(cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/orvo97_*.deb)
 # lintian warns when run as root, which CI is.
 lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
@@ -31,12 +33,19 @@ if $check; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$deb"
-    /usr/bin/orvo97 --version
-    # Debian 12's start files carry no control-flow marks, so no program
-    # built there passes that one check; all the others must.
-    hardening-check --nocfprotection /usr/bin/orvo97
-    "${sudo[@]}" apt-get purge -y -qq orvo97
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+    # As a launcher starts it: the command of the installed desktop entry.
+    exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.orvo.orvo97.desktop)
+    [ "$exec_line" = /usr/bin/orvo97 ] || { echo "The desktop entry runs $exec_line" >&2; exit 1; }
+    "$exec_line" --version
+    # Ask only what this release's start files and compiler can give:
+    # Debian 12's carry no control-flow marks, and arm64's branch
+    # protection means nothing on other machines.
+    hardening=(--nocfprotection)
+    hardening-check --help 2>&1 | grep -q -- --nobranchprotection \
+        && [ "$(dpkg --print-architecture)" != arm64 ] && hardening+=(--nobranchprotection)
+    hardening-check "${hardening[@]}" /usr/bin/orvo97
+    "${sudo[@]}" apt-get purge -y -qq orvo97 >/dev/null
     ! command -v orvo97 >/dev/null
     echo "Installed, ran, checked and purged."
 fi

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev libwayland-dev plasma-wayland-protocols qt6-wayland
+    qt6-base-dev libgl-dev libxcb1-dev libwayland-dev wayland-protocols plasma-wayland-protocols qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils imagemagick openbox wmctrl xdotool
     fonts-dejavu-core fonts-liberation
@@ -15,21 +15,38 @@ packages=(
     sway xwayland foot wtype grim weston kwin-wayland x11-apps
 )
 
+# Where the release has them: labwc (Debian 13 and later) for the Wayland tests.
+optional=(labwc)
+
 read -r -a more <<<"${ORVO_MORE_PACKAGES:-}"
 packages+=("${more[@]}")
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+offered() { apt-cache policy "$1" 2>/dev/null | grep 'Candidate: [^(]' >/dev/null; } # all read: no SIGPIPE under pipefail
+
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    installed "$p" || missing+=("$p")
 done
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+# apt's and dpkg's many lines are shown only when they fail.
+apt_log=$(mktemp)
+trap 'rm -f "$apt_log"' EXIT
+apt_quiet() {
+    "${sudo[@]}" apt-get "$@" >>"$apt_log" 2>&1 || { tail -n 30 "$apt_log" >&2; return 1; }
+}
+if ((${#missing[@]})); then
+    apt_quiet update
+fi
+for p in "${optional[@]}"; do
+    installed "$p" || ! offered "$p" || missing+=("$p")
+done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_quiet install -y --no-install-recommends "${missing[@]}"
 fi
 
 top=$(cd "$(dirname "$0")/.." && pwd)

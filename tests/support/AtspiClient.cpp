@@ -42,7 +42,7 @@ bool AtspiClient::connect()
     const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask);
     if (!address.isValid())
         return false;
-    m_bus = QDBusConnection::connectToBus(address.value(), "orvo-bench-client");
+    m_bus = QDBusConnection::connectToBus(address.value(), "orvo-atspi-client");
     return m_bus.isConnected();
 }
 
@@ -104,6 +104,18 @@ QString AtspiClient::name(const Object &of)
     return property(of, Accessible, "Name").toString();
 }
 
+QString AtspiClient::description(const Object &of)
+{
+    return property(of, Accessible, "Description").toString();
+}
+
+bool AtspiClient::doAction(const Object &of, int index)
+{
+    const QDBusMessage reply = call(of, "org.a11y.atspi.Action", "DoAction", {index});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().toBool();
+}
+
 int AtspiClient::childCount(const Object &of)
 {
     return property(of, Accessible, "ChildCount").toInt();
@@ -149,13 +161,25 @@ AtspiClient::Object AtspiClient::cellAt(const Object &table, int row, int column
 
 AtspiClient::Object AtspiClient::find(const Object &from, unsigned wantedRole)
 {
+    return findWhere(from, [wantedRole](unsigned role, const Object &) { return role == wantedRole; });
+}
+
+AtspiClient::Object AtspiClient::find(const Object &from, unsigned wantedRole, const QString &wantedName)
+{
+    return findWhere(from, [&](unsigned role, const Object &object) {
+        return (wantedRole == 0 || role == wantedRole) && name(object) == wantedName;
+    });
+}
+
+AtspiClient::Object AtspiClient::findWhere(const Object &from, const std::function<bool(unsigned, const Object &)> &wanted)
+{
     const unsigned own = role(from);
-    if (own == wantedRole)
+    if (wanted(own, from))
         return from;
-    if (own == Table || own == TreeTable)
+    if (own == Table || own == TreeTable || own == List)
         return {};
     for (const Object &child : children(from)) {
-        const Object found = find(child, wantedRole);
+        const Object found = findWhere(child, wanted);
         if (!found.first.isEmpty())
             return found;
     }

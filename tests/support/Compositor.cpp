@@ -28,7 +28,7 @@ QString mustWrite(const QString &path, const QByteArray &text, QFile::Permission
 
 } // namespace
 
-Compositor::Compositor(Kind kind)
+Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList &dataDirs)
     : m_kind(kind)
 {
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/orvo-wayland-XXXXXX";
@@ -65,12 +65,25 @@ Compositor::Compositor(Kind kind)
         program = m_dir + QStringLiteral("/kwin_wayland");
         if (m_why.isEmpty() && !QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), program))
             m_why = QStringLiteral("kwin_wayland is not installed");
-        environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+        if (m_why.isEmpty())
+            m_why = writeTrust(trusted);
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           (QStringList{m_dir + QStringLiteral("/share")} + dataDirs
+                            + QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")})
+                               .join(u':'));
         environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q")); // no GL without a GPU
         arguments << QStringLiteral("--virtual") << QStringLiteral("--socket") << QStringLiteral("orvo-kwin")
                   << QStringLiteral("--width") << QString::number(Width) << QStringLiteral("--height")
                   << QString::number(Height) << QStringLiteral("--xwayland") << QStringLiteral("--no-lockscreen")
                   << hook;
+        break;
+    case Kind::Labwc:
+        program = QStringLiteral("labwc");
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+        QDir(m_dir).mkdir(QStringLiteral("labwc")); // no configuration: its defaults
+        arguments << QStringLiteral("-C") << m_dir + QStringLiteral("/labwc") << QStringLiteral("-s") << hook;
         break;
     case Kind::Weston:
         program = QStringLiteral("weston");
@@ -119,6 +132,24 @@ Compositor::Compositor(Kind kind)
         return;
     }
     m_running = true;
+}
+
+QString Compositor::writeTrust(const QList<Trust> &trusted)
+{
+    const QString applications = m_dir + QStringLiteral("/share/applications");
+    if (!QDir().mkpath(applications))
+        return QStringLiteral("cannot make ") + applications;
+    for (qsizetype i = 0; i < trusted.size(); ++i) {
+        const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Test helper %1\nExec=%2\n"
+                                             "X-KDE-Wayland-Interfaces=%3\n")
+                                  .arg(i)
+                                  .arg(trusted[i].program, trusted[i].interfaces.join(u','));
+        const QString why = mustWrite(applications + QStringLiteral("/orvo-test-helper-%1.desktop").arg(i),
+                                      entry.toUtf8());
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
 }
 
 bool Compositor::readHookEnvironment()

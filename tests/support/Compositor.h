@@ -13,13 +13,25 @@
 // A headless Wayland compositor of its own for a test, in a private runtime
 // folder, with XWayland where it has one. It runs as an ordinary user (sway
 // refuses root), and so do the clients started through it. Only the
-// processes started here are ever stopped.
+// processes started here are ever stopped. KWin checks permissions as on a
+// desktop: it lends its restricted protocols only to programs whose desktop
+// entry, found on XDG_DATA_DIRS, names them.
 class Compositor
 {
 public:
-    enum class Kind { Sway, KWin, Weston };
+    enum class Kind { Sway, KWin, Weston, Labwc };
 
-    explicit Compositor(Kind kind);
+    // A test's own helper that KWin is to trust with some of its restricted
+    // interfaces, by a desktop entry written for it.
+    struct Trust
+    {
+        QString program; // absolute path
+        QStringList interfaces;
+    };
+
+    // `dataDirs` come first on KWin's XDG_DATA_DIRS (an installed
+    // program's share folder).
+    explicit Compositor(Kind kind, const QList<Trust> &trusted = {}, const QStringList &dataDirs = {});
     ~Compositor();
     Compositor(const Compositor &) = delete;
     Compositor &operator=(const Compositor &) = delete;
@@ -46,6 +58,7 @@ private:
     QProcess *launch(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     QProcessEnvironment clientEnvironment() const;
     bool readHookEnvironment();
+    QString writeTrust(const QList<Trust> &trusted);
 
     Kind m_kind;
     QString m_dir;

@@ -1,6 +1,6 @@
 // The Wayland tests run on a headless compositor of their own (sway, or KWin
-// with ORVO_WAYLAND_SESSION=kwin), and this program is one of its native
-// clients, as the program is on a Wayland desktop.
+// or labwc as ORVO_WAYLAND_SESSION names them), and this program is one of
+// its native clients, as the program is on a Wayland desktop.
 
 #include "WaylandSession.h"
 
@@ -17,10 +17,13 @@ Compositor *WaylandSession::compositor = nullptr;
 
 int main(int argc, char **argv)
 {
-    const bool kwin = qgetenv("ORVO_WAYLAND_SESSION") == "kwin";
-    Compositor session(kwin ? Compositor::Kind::KWin : Compositor::Kind::Sway);
+    const QByteArray name = qgetenv("ORVO_WAYLAND_SESSION");
+    const Compositor::Kind kind = name == "kwin" ? Compositor::Kind::KWin
+        : name == "labwc"                        ? Compositor::Kind::Labwc
+                                                 : Compositor::Kind::Sway;
+    Compositor session(kind, WaylandSession::trusted());
     if (!session.running()) {
-        std::fprintf(stderr, "%s: %s\n", kwin ? "KWin" : "sway", qPrintable(session.why()));
+        std::fprintf(stderr, "%s: %s\n", name.isEmpty() ? "sway" : name.constData(), qPrintable(session.why()));
         return 1;
     }
     WaylandSession::compositor = &session;

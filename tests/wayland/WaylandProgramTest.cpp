@@ -55,9 +55,8 @@ QStringList listed(const QListWidget *list)
 TEST(WaylandProgram, TheMemoryScreenListsTheDesktopsWindows)
 {
     Compositor &session = *WaylandSession::compositor;
-    const bool sway = session.kind() == Compositor::Kind::Sway;
     // foot crashes under KWin; weston's terminal takes its title from its shell.
-    if (sway)
+    if (session.kind() != Compositor::Kind::KWin)
         session.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("A terminal"), QStringLiteral("cat")});
     else
         session.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("A terminal")});
@@ -87,7 +86,7 @@ TEST(WaylandProgram, TheMemoryScreenListsTheDesktopsWindows)
         EXPECT_EQ(count(title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
     EXPECT_TRUE(mem->Panel2->text().endsWith(QStringLiteral("/ %1 tasks").arg(titles.size())))
         << qPrintable(mem->Panel2->text());
-    EXPECT_FALSE(mem->Notice->isVisible()); // sway and KWin tell their windows
+    EXPECT_FALSE(mem->Notice->isVisible()); // sway, KWin and labwc tell their windows
     mem->close();
 }
 

@@ -3,16 +3,26 @@
 #include "support/Compositor.h"
 #include "system/WindowSource.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
 
-// The compositor this test program runs on: sway, or KWin when
-// ORVO_WAYLAND_SESSION is "kwin".
+// The compositor this test program runs on: sway, or KWin or labwc as
+// ORVO_WAYLAND_SESSION names them.
 struct WaylandSession
 {
     static Compositor *compositor;
+
+    // What KWin lends this test program and its keyboard helper, as it lends
+    // the installed program its window list.
+    static QList<Compositor::Trust> trusted()
+    {
+        return {{QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                 {QStringLiteral("org_kde_plasma_window_management")}},
+                {QStringLiteral(ORVO_KWIN_KEYS), {QStringLiteral("org_kde_kwin_fake_input")}}};
+    }
 };
 
 // Presses keys on the session's keyboard, as the user would: a virtual

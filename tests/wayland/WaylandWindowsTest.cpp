@@ -2,6 +2,7 @@
 
 #include "support/Xvfb.h"
 #include "system/linux/LinuxWindowSource.h"
+#include "system/linux/WaylandLink.h"
 #include "system/linux/WaylandToplevels.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -73,10 +75,53 @@ TEST(WaylandWindows, SwayListsEachWindowOnceWithItsTitle)
         EXPECT_EQ(countOf(windows, title), 1) << qPrintable(title) << " in " << qPrintable(titles.join(u'|'));
 }
 
+// labwc offers both the wlroots list and the standard one: through each, the
+// program's own window, a Wayland terminal and an XWayland client are listed
+// once each.
+TEST(WaylandWindows, LabwcListsEachWindowOnceThroughEitherProtocol)
+{
+    if (WaylandSession::compositor->kind() != Compositor::Kind::Labwc)
+        GTEST_SKIP() << "for labwc";
+    Compositor &labwc = *WaylandSession::compositor;
+    labwc.start(QStringLiteral("foot"), {QStringLiteral("--title"), QStringLiteral("Foot terminal"), QStringLiteral("cat")});
+    labwc.start(QStringLiteral("sh"), xlogoTitled("X logo"));
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Our own ünï"));
+    own.show();
+    const QStringList wanted{QStringLiteral("Foot terminal"), QStringLiteral("X logo"), QStringLiteral("Our own ünï")};
+
+    using WaylandToplevels::Protocol;
+    for (const Protocol protocol : {Protocol::Wlr, Protocol::Ext}) {
+        SCOPED_TRACE(protocol == Protocol::Wlr ? "wlroots" : "ext");
+        if (protocol == Protocol::Ext) {
+#ifndef ORVO_EXT_TOPLEVELS
+            ADD_FAILURE() << "built without the ext list: wayland-protocols is older than 1.36";
+            continue;
+#endif
+            // labwc offers it from 0.8 on.
+            const WaylandLink link(labwc.socket(), WaylandLink::Clock::now() + std::chrono::seconds(2));
+            if (!link.global("ext_foreign_toplevel_list_v1")) {
+                std::fprintf(stderr, "This labwc offers no ext_foreign_toplevel_list_v1: its half is left out.\n");
+                continue;
+            }
+        }
+        QList<TopLevelWindow> windows;
+        WaylandToplevels::Outcome outcome{};
+        Compositor::waitFor([&] {
+            outcome = WaylandToplevels::list(labwc.socket(), LinuxWindowSource::DefaultBudget, &windows, protocol);
+            const QStringList titles = titlesOf(windows);
+            return std::all_of(wanted.begin(), wanted.end(), [&](const QString &t) { return titles.contains(t); });
+        });
+        EXPECT_EQ(outcome, WaylandToplevels::Outcome::Listed);
+        for (const QString &title : wanted)
+            EXPECT_EQ(countOf(windows, title), 1) << qPrintable(title) << " in " << qPrintable(titlesOf(windows).join(u'|'));
+    }
+}
+
 // KDE's list, which tells which windows are minimized.
 TEST(WaylandWindows, KWinListsEachWindowOnceAndWhichAreMinimized)
 {
-    Compositor kwin(Compositor::Kind::KWin);
+    Compositor kwin(Compositor::Kind::KWin, WaylandSession::trusted());
     ASSERT_TRUE(kwin.running()) << qPrintable(kwin.why());
     kwin.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Qt window ünï")}, onWayland());
     kwin.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Put away"), QStringLiteral("--minimized")},

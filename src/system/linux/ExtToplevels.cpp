@@ -1,6 +1,7 @@
-// The window list of COSMIC and other desktops that offer the standard
-// ext_foreign_toplevel_list_v1: titles, but no state and no stacking order.
-// Built where the system's wayland-protocols carries it (1.36 and later).
+// The window list of desktops that offer the standard
+// ext_foreign_toplevel_list_v1 (labwc, COSMIC): titles, but no state and no
+// stacking order. Built where the system's wayland-protocols carries it
+// (1.36 and later).
 
 #include "system/linux/WaylandLink.h"
 #include "system/linux/WaylandToplevels.h"

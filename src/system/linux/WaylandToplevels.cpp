@@ -10,19 +10,23 @@ QString decodeTitle(const char *bytes)
     return bytes ? QString::fromUtf8(bytes) : QString();
 }
 
-Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<TopLevelWindow> *windows)
+Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<TopLevelWindow> *windows,
+             Protocol only)
 {
     WaylandLink link(socket, WaylandLink::Clock::now() + budget);
     if (!link.ok())
         return Outcome::Failed;
     windows->clear();
+    const auto offered = [&](Protocol protocol, const char *global) {
+        return (only == Protocol::Any || only == protocol) && link.global(global);
+    };
     bool listed = false;
-    if (link.global("zwlr_foreign_toplevel_manager_v1"))
+    if (offered(Protocol::Wlr, "zwlr_foreign_toplevel_manager_v1"))
         listed = listWlr(link, windows);
-    else if (link.global("org_kde_plasma_window_management"))
+    else if (offered(Protocol::Plasma, "org_kde_plasma_window_management"))
         listed = listPlasma(link, windows);
 #ifdef ORVO_EXT_TOPLEVELS
-    else if (link.global("ext_foreign_toplevel_list_v1"))
+    else if (offered(Protocol::Ext, "ext_foreign_toplevel_list_v1"))
         listed = listExt(link, windows);
 #endif
     else

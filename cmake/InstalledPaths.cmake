@@ -1,0 +1,35 @@
+# Run when installing, not when configuring: the prefix is known only then
+# (`cmake --install --prefix DIR`, or /usr under CPack's staging DESTDIR).
+# Fills the program's full path into the installed desktop entry's Exec,
+# which KDE Plasma matches against the running binary before it lends its
+# window list. Set by the caller: ORVO_BINDIR, ORVO_DESKTOP_ENTRY (both as
+# GNUInstallDirs gives them, relative to the prefix or absolute).
+
+function(orvo_installed path out)
+    if(IS_ABSOLUTE "${path}")
+        set(${out} "${path}" PARENT_SCOPE)
+    else()
+        set(${out} "${CMAKE_INSTALL_PREFIX}/${path}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# One argument of Exec: quoted where it holds a reserved character, then
+# escaped as any string value of the file.
+function(orvo_exec_argument text out)
+    string(REPLACE "%" "%%" text "${text}")
+    if(text MATCHES "[] \t\n\"'\\\\><~|&;$*?#()`[]")
+        string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" text "${text}")
+        set(text "\"${text}\"")
+    endif()
+    string(REPLACE "\\" "\\\\" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+orvo_installed("${ORVO_BINDIR}/orvo97" program)
+orvo_installed("${ORVO_DESKTOP_ENTRY}" entry)
+set(entry "$ENV{DESTDIR}${entry}")
+orvo_exec_argument("${program}" exec)
+file(READ "${entry}" text)
+string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${exec}" text "${text}")
+file(WRITE "${entry}" "${text}")
+message(STATUS "Exec: ${program}")
