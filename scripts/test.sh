@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs the whole test suite.
+# Sets up, builds everything and runs the whole test suite. Under CI the
+# build's progress goes to build/build.log, and only its warnings, or the
+# end of the log on a failure, are shown.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-cmake --build "$top/build" -j"$(nproc)"
+if [ -n "${CI:-}" ]; then
+    log="$top/build/build.log"
+    if ! cmake --build "$top/build" -j"$(nproc)" >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        exit 1
+    fi
+    grep -A4 -E 'warning:' "$log" >&2 || true
+else
+    cmake --build "$top/build" -j"$(nproc)"
+fi
 cd "$top/build"
 ctest --output-on-failure -j"$(nproc)"

@@ -91,22 +91,23 @@ private:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
         QProcess *program = kwin.start(prefix.filePath(QStringLiteral("bin/orvo97")), {}, environment);
+        const auto inProgram = [&](const QString &name) {
+            for (const AtspiClient::Object &application : atspi.applications()) {
+                if (atspi.name(application) == u"orvo97")
+                    return atspi.find(application, 0, name);
+            }
+            return AtspiClient::Object();
+        };
         Reading reading;
         AtspiClient::Object menuItem, list;
         Compositor::waitFor([&] {
-            for (const AtspiClient::Object &application : atspi.applications()) {
-                if (atspi.name(application) == u"orvo97")
-                    menuItem = atspi.find(application, 0, QStringLiteral("Whats Running"));
-            }
+            menuItem = inProgram(QStringLiteral("Whats Running"));
             return !menuItem.first.isEmpty();
         });
         EXPECT_FALSE(menuItem.first.isEmpty()) << "the program's menu never reached the accessibility bus";
         if (!menuItem.first.isEmpty() && atspi.doAction(menuItem)) {
             Compositor::waitFor([&] {
-                for (const AtspiClient::Object &application : atspi.applications()) {
-                    if (atspi.name(application) == u"orvo97")
-                        list = atspi.find(application, 0, QStringLiteral("Windows"));
-                }
+                list = inProgram(QStringLiteral("Windows"));
                 if (list.first.isEmpty())
                     return false;
                 reading.titles.clear();
