@@ -77,12 +77,14 @@ mount --make-rslave "$root/sys"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+mkdir -m 1777 "$root/tmp/.X11-unix" "$root/tmp/.ICE-unix" # as the system makes them at boot
 mount -t tmpfs -o mode=0755 tmpfs "$root/run"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # A copy of the project: builds inside never touch the host's build folders.
-rm -rf "$root/orvo97"
-mkdir "$root/orvo97"
+# A kept root keeps its own build folders, so that a build there goes on.
+mkdir -p "$root/orvo97"
+find "$root/orvo97" -mindepth 1 -maxdepth 1 ! -name 'build' ! -name 'build-*' -exec rm -rf {} +
 tar -C "$top" --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$root/orvo97" -xf -
 
 status=0

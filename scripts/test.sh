@@ -11,7 +11,7 @@ if [ -n "${CI:-}" ]; then
         tail -n 60 "$log" >&2
         exit 1
     fi
-    grep -A4 -E 'warning:' "$log" >&2 || true
+    grep -B1 -A4 -E 'warning: .*\[-W' "$log" >&2 || true # the compiler's, not the protocol scanner's notes
 else
     cmake --build "$top/build" -j"$(nproc)"
 fi

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +68,10 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
             m_why = QStringLiteral("kwin_wayland is not installed");
         if (m_why.isEmpty())
             m_why = writeTrust(trusted);
+        // KDE's service database (KF6) lists only the applications that
+        // the desktop's menu holds; a Plasma session has one, this a menu
+        // of everything.
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir + QStringLiteral("/xdg:/etc/xdg"));
         environment.insert(QStringLiteral("XDG_DATA_DIRS"),
                            (QStringList{m_dir + QStringLiteral("/share")} + dataDirs
                             + QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")})
@@ -94,6 +99,10 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
     }
     if (!m_why.isEmpty())
         return;
+    // The X sockets' folder, as the system makes it at boot: made here by
+    // sway's XWayland as nobody, KWin's would refuse it.
+    if (::geteuid() == 0 && ::mkdir("/tmp/.X11-unix", 01777) == 0)
+        ::chmod("/tmp/.X11-unix", 01777); // past the umask
     if (::geteuid() == 0 && kind == Kind::Sway) {
         // sway refuses to run as root; it and its clients run as nobody.
         m_user = QStringLiteral("nobody");
@@ -137,8 +146,16 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
 QString Compositor::writeTrust(const QList<Trust> &trusted)
 {
     const QString applications = m_dir + QStringLiteral("/share/applications");
-    if (!QDir().mkpath(applications))
+    const QString menus = m_dir + QStringLiteral("/xdg/menus");
+    if (!QDir().mkpath(applications) || !QDir().mkpath(menus))
         return QStringLiteral("cannot make ") + applications;
+    const QString why = mustWrite(menus + QStringLiteral("/applications.menu"),
+                                  "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                                  " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                                  "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>"
+                                  "<Include><All/></Include></Menu>\n");
+    if (!why.isEmpty())
+        return why;
     for (qsizetype i = 0; i < trusted.size(); ++i) {
         const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Test helper %1\nExec=%2\n"
                                              "X-KDE-Wayland-Interfaces=%3\n")
