@@ -45,7 +45,7 @@ else
     root=$(mktemp -d /var/tmp/orvo-"$release"-XXXXXX)
 fi
 
-mounted() { awk -v r="$root" '$5 == r || index($5, r "/") == 1' /proc/self/mountinfo | grep -q .; }
+mounted() { awk -v r="$root" '$5 == r || index($5, r "/") == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; }
 
 cleanup() {
     # Whatever the command left running in the root (a session bus, a

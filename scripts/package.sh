@@ -42,8 +42,11 @@ if $check; then
     # Debian 12's carry no control-flow marks, and arm64's branch
     # protection means nothing on other machines.
     hardening=(--nocfprotection)
-    hardening-check --help 2>&1 | grep -q -- --nobranchprotection \
-        && [ "$(dpkg --print-architecture)" != arm64 ] && hardening+=(--nobranchprotection)
+    # (hardening-check is a script: its own text says what it knows.)
+    if grep -q -- --nobranchprotection "$(command -v hardening-check)" \
+        && [ "$(dpkg --print-architecture)" != arm64 ]; then
+        hardening+=(--nobranchprotection)
+    fi
     hardening-check "${hardening[@]}" /usr/bin/orvo97
     "${sudo[@]}" apt-get purge -y -qq orvo97 >/dev/null
     ! command -v orvo97 >/dev/null

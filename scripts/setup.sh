@@ -21,7 +21,7 @@ optional=(labwc)
 read -r -a more <<<"${ORVO_MORE_PACKAGES:-}"
 packages+=("${more[@]}")
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok installed' ]; }
 offered() { apt-cache policy "$1" 2>/dev/null | grep 'Candidate: [^(]' >/dev/null; } # all read: no SIGPIPE under pipefail
 
 missing=()
