@@ -111,11 +111,22 @@ void TfmMem::FormActivate()
 void TfmMem::showNotice(WindowSource::Gap gap)
 {
     const bool partial = gap != WindowSource::Gap::None;
-    Notice->setText(gap == WindowSource::Gap::NoAnswer
-                        ? tr("The desktop did not answer in time: the list holds only X11 windows and this "
-                             "program's own.")
-                        : tr("This desktop does not tell other programs its windows: the list holds only X11 "
-                             "windows and this program's own."));
+    switch (gap) {
+    case WindowSource::Gap::None:
+        break;
+    case WindowSource::Gap::Withheld:
+        Notice->setText(tr("This desktop does not tell other programs its windows: the list holds only X11 "
+                           "windows and this program's own."));
+        break;
+    case WindowSource::Gap::NoAnswer:
+        Notice->setText(tr("The desktop did not answer in time: the list holds only X11 windows and this "
+                           "program's own."));
+        break;
+    case WindowSource::Gap::Broken:
+        Notice->setText(tr("The desktop broke the connection: the list holds only X11 windows and this "
+                           "program's own."));
+        break;
+    }
     ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
     if (Notice->isVisibleTo(this) == partial)
         return;

@@ -25,7 +25,8 @@ public:
     enum class Gap {
         None,
         Withheld, // the desktop tells other programs nothing
-        NoAnswer, // it did not answer in time, or dropped the connection
+        NoAnswer, // it did not answer in time
+        Broken,   // it broke the connection (or none was there to answer)
     };
     virtual Gap gap() const { return Gap::None; }
     bool partial() const { return gap() != Gap::None; }

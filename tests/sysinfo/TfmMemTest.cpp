@@ -109,11 +109,15 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     EXPECT_EQ(form.Panel2->text().right(7), QStringLiteral("1 tasks")); // the texts stay as they are
     form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen-partial.png"));
 
-    platform.windowSource.listGap = WindowSource::Gap::NoAnswer;
-    form.FormActivate(); // again: no second growth, but the reason changes
-    EXPECT_EQ(form.ListBox1->geometry(), list);
-    EXPECT_TRUE(form.Notice->text().startsWith(u"The desktop did not answer in time"));
-    EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
+    // Again: no second growth, but each reason says what it is.
+    for (const auto &[gap, start] : {std::pair{WindowSource::Gap::NoAnswer, u"The desktop did not answer in time"},
+                                     std::pair{WindowSource::Gap::Broken, u"The desktop broke the connection"}}) {
+        platform.windowSource.listGap = gap;
+        form.FormActivate();
+        EXPECT_EQ(form.ListBox1->geometry(), list);
+        EXPECT_TRUE(form.Notice->text().startsWith(start)) << qPrintable(form.Notice->text());
+        EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
+    }
 
     platform.windowSource.listGap = WindowSource::Gap::None;
     form.FormActivate();

@@ -11,13 +11,16 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -176,46 +179,102 @@ TEST(WaylandWindows, WhereTheDesktopTellsNothingTheListSaysItIsPartial)
     xlogo.waitForFinished();
 }
 
-// A compositor that never answers, or hangs up, costs one listing and no
-// more: the fallback list, at once.
+// A compositor that is silent, hangs up, or whose backlog is full (connect()
+// would wait for ever) costs one listing and no more: the fallback list at
+// once, and a notice that says which it was.
 TEST(WaylandWindows, ACompositorThatFailsGivesTheFallbackInTime)
 {
+    enum class Peer { Silent, HangsUp, FullBacklog };
+    struct Case
+    {
+        const char *name;
+        Peer peer;
+        WaylandToplevels::Outcome outcome;
+        WindowSource::Gap gap;
+    };
+    const Case cases[] = {
+        {"silent", Peer::Silent, WaylandToplevels::Outcome::NoAnswer, WindowSource::Gap::NoAnswer},
+        {"hangs up", Peer::HangsUp, WaylandToplevels::Outcome::Broken, WindowSource::Gap::Broken},
+        {"full backlog", Peer::FullBacklog, WaylandToplevels::Outcome::NoAnswer, WindowSource::Gap::NoAnswer},
+    };
     QTemporaryDir dir;
-    for (const bool hangUp : {false, true}) {
-        SCOPED_TRACE(hangUp ? "hangs up" : "never answers");
-        const QByteArray path = dir.filePath(hangUp ? QStringLiteral("hangs-up") : QStringLiteral("silent")).toLocal8Bit();
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Our own"));
+    own.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = dir.filePath(QString::fromLatin1(c.name)).toLocal8Bit();
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(listener, 4), 0);
-        std::thread peer([listener, hangUp] {
-            const int client = ::accept(listener, nullptr, nullptr);
-            if (hangUp)
-                ::close(client);
-            else
-                ::usleep(3000 * 1000); // holds the connection and says nothing
-            if (!hangUp)
-                ::close(client);
+        ASSERT_EQ(::listen(listener, 0), 0);
+        std::vector<int> held; // connections the peer keeps open, saying nothing
+        if (c.peer == Peer::FullBacklog) {
+            for (int i = 0; i < 8; ++i) { // fills it: the next connect() would wait
+                const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+                if (::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                    ::close(filler);
+                    break;
+                }
+                held.push_back(filler);
+            }
+        }
+        std::atomic<bool> done = false;
+        std::thread peer([&] {
+            while (!done && c.peer != Peer::FullBacklog) {
+                const int client = ::accept(listener, nullptr, nullptr);
+                if (client < 0)
+                    ::usleep(5000);
+                else if (c.peer == Peer::HangsUp)
+                    ::close(client);
+                else
+                    held.push_back(client);
+            }
         });
         QList<TopLevelWindow> windows;
         QElapsedTimer timer;
         timer.start();
-        EXPECT_NE(WaylandToplevels::list(path, std::chrono::milliseconds(200), &windows),
-                  WaylandToplevels::Outcome::Listed);
-        EXPECT_LT(timer.elapsed(), 2000) << "the listing waited for the silent compositor";
+        EXPECT_EQ(WaylandToplevels::list(path, std::chrono::milliseconds(200), &windows), c.outcome);
+        EXPECT_LT(timer.elapsed(), 2000) << "the listing waited for the compositor";
         EXPECT_TRUE(windows.isEmpty());
 
         LinuxWindowSource source("unix:/nonexistent/display", path);
-        QWidget own;
-        own.setWindowTitle(QStringLiteral("Our own"));
-        own.show();
         EXPECT_TRUE(titlesOf(source.windows()).contains(QStringLiteral("Our own")));
-        EXPECT_EQ(source.gap(), WindowSource::Gap::NoAnswer);
+        EXPECT_EQ(source.gap(), c.gap);
+        done = true;
         peer.join();
+        for (int fd : held)
+            ::close(fd);
         ::close(listener);
     }
+}
+
+// A launcher may hand the program a connection in $WAYLAND_SOCKET; it is
+// Qt's, and the listing neither takes nor closes it.
+TEST(WaylandWindows, TheListingLeavesWaylandSocketAlone)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const QByteArray before = qgetenv("WAYLAND_SOCKET");
+    qputenv("WAYLAND_SOCKET", QByteArray::number(pair[0]));
+    QList<TopLevelWindow> windows;
+    const WaylandToplevels::Outcome outcome =
+        WaylandToplevels::list(WaylandSession::compositor->socket(), std::chrono::seconds(5), &windows);
+    const QByteArray after = qgetenv("WAYLAND_SOCKET");
+    if (before.isNull())
+        qunsetenv("WAYLAND_SOCKET");
+    else
+        qputenv("WAYLAND_SOCKET", before);
+    EXPECT_EQ(outcome, WaylandToplevels::Outcome::Listed);
+    EXPECT_EQ(after, QByteArray::number(pair[0]));
+    EXPECT_NE(::fcntl(pair[0], F_GETFD), -1) << "the listing closed the descriptor";
+    EXPECT_EQ(::write(pair[0], "x", 1), 1);
+    char byte = 0;
+    EXPECT_EQ(::read(pair[1], &byte, 1), 1);
+    ::close(pair[0]);
+    ::close(pair[1]);
 }
 
 // sway drops a listing client that would be sent a title of 10,000

@@ -134,7 +134,9 @@ QList<TopLevelWindow> LinuxWindowSource::windows()
         if (outcome == WaylandToplevels::Outcome::Listed)
             return list;
         // XWayland's clients and our own are all that can be learnt here.
-        m_gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld : Gap::NoAnswer;
+        m_gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld
+            : outcome == WaylandToplevels::Outcome::NoAnswer     ? Gap::NoAnswer
+                                                                 : Gap::Broken;
         const bool x11 = x11Windows(&list);
         if (x11 && qGuiApp && QGuiApplication::platformName() == u"xcb")
             return list; // our windows are X11 clients too

@@ -10,12 +10,21 @@ QString decodeTitle(const char *bytes)
     return bytes ? QString::fromUtf8(bytes) : QString();
 }
 
+namespace {
+
+Outcome failed(const WaylandLink &link)
+{
+    return link.failure() == WaylandLink::Failure::NoAnswer ? Outcome::NoAnswer : Outcome::Broken;
+}
+
+} // namespace
+
 Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<TopLevelWindow> *windows,
              Protocol only)
 {
     WaylandLink link(socket, WaylandLink::Clock::now() + budget);
     if (!link.ok())
-        return Outcome::Failed;
+        return failed(link);
     windows->clear();
     const auto offered = [&](Protocol protocol, const char *global) {
         return (only == Protocol::Any || only == protocol) && link.global(global);
@@ -33,7 +42,7 @@ Outcome list(const QByteArray &socket, std::chrono::milliseconds budget, QList<T
         return Outcome::NoProtocol;
     if (!listed)
         windows->clear();
-    return listed ? Outcome::Listed : Outcome::Failed;
+    return listed ? Outcome::Listed : failed(link);
 }
 
 } // namespace WaylandToplevels

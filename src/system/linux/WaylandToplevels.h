@@ -20,7 +20,8 @@ namespace WaylandToplevels {
 enum class Outcome {
     Listed,     // a protocol answered: the list is the desktop's whole list
     NoProtocol, // the compositor offers none of them
-    Failed,     // no compositor, a lost connection, or no answer in time
+    NoAnswer,   // not in time
+    Broken,     // no compositor, a lost connection or a protocol error
 };
 
 enum class Protocol { Any, Wlr, Plasma, Ext };
