@@ -1,11 +1,13 @@
 #include "main/TfmOrvo.h"
 
+#include "controls/TDice.h"
 #include "controls/TPieGraf.h"
 #include "main/OrvoApp.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "ui/BevelPanel.h"
 #include "ui/FormActivation.h"
+#include "ui/TDriveComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,32 @@ TEST_F(TfmOrvoTest, HelpFromTheKeyboard)
     QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_EQ(desktop.helpRequests.size(), 2);
     EXPECT_EQ(w.menuBar()->activeAction(), nullptr);
+}
+
+// The pointer resting on "Help" marks it in the bar, but the keyboard is
+// elsewhere: Space on a die rolls it and Return on the drive selector stays
+// there; neither opens the help.
+TEST_F(TfmOrvoTest, AKeyActsWhereTheFocusIsNotUnderThePointer)
+{
+    TfmOrvo &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.FormActivate();
+    w.Craps1->trigger();
+    const QPoint onHelp = w.menuBar()->actionGeometry(w.Help1).center();
+    QMouseEvent hover(QEvent::MouseMove, onHelp, w.menuBar()->mapToGlobal(onHelp), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.menuBar(), &hover);
+    ASSERT_EQ(w.menuBar()->activeAction(), w.Help1);
+    const QString before = w.Panel1->text();
+    w.Dice1->setFocus();
+    QTest::keyClick(w.Dice1, Qt::Key_Space);
+    EXPECT_TRUE(desktop.helpRequests.isEmpty());
+    EXPECT_NE(w.Panel1->text(), before) << "the die did not roll";
+    w.DriveComboBox1->setFocus();
+    QTest::keyClick(w.DriveComboBox1, Qt::Key_Return);
+    EXPECT_TRUE(desktop.helpRequests.isEmpty());
 }
 
 TEST(OrvoApp, TheIconInEveryShippedSize)
