@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 #include "main/OrvoApp.h"
 #include "main/TfmOrvo.h"
+#include "system/linux/DescriptorLimit.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
 #include "ui/FontFaces.h"
@@ -22,6 +23,12 @@ int main(int argc, char *argv[])
         std::fputs(done->out.toLocal8Bit().constData(), stdout);
         std::fputs(done->err.toLocal8Bit().constData(), stderr);
         return done->exitCode;
+    }
+
+    if (const std::uint64_t files = DescriptorLimit::raise(); files < DescriptorLimit::Needed) {
+        std::fprintf(stderr, "orvo97: only %llu files may be open at once (ulimit -n); Orvo 97 needs %llu.\n",
+                     static_cast<unsigned long long>(files), static_cast<unsigned long long>(DescriptorLimit::Needed));
+        return 1;
     }
 
     const QByteArray geometry = CommandLine::takeGeometry(argc, argv);

@@ -7,7 +7,10 @@
 
 #include "main/CommandLine.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -53,6 +56,37 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutAWindow)
     EXPECT_EQ(version.err, QString());
     // Qt's own options are no error.
     EXPECT_EQ(orvo97({"-platform", "offscreen", "--version"}).out, version.out);
+}
+
+// Too few descriptors end the program at once with a word on standard
+// error, before any window: later, a library would abort or hang. A low
+// soft limit under a high hard one is raised, and the program starts.
+TEST(CommandLine, TooFewDescriptorsEndItAtOnceAndALowSoftLimitIsRaised)
+{
+    const auto limited = [](rlim_t soft, rlim_t hard) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(environment);
+        process->setChildProcessModifier([soft, hard] {
+            const rlimit limit{soft, hard};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        process->start(QStringLiteral(ORVO_EXECUTABLE), QStringList());
+        return process;
+    };
+    for (const rlim_t files : {12, 14}) {
+        const auto process = limited(files, files);
+        ASSERT_TRUE(process->waitForFinished(20'000)) << files << " descriptors: it hung";
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << files;
+        EXPECT_EQ(process->exitCode(), 1) << files;
+        EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError())
+                        .startsWith(QStringLiteral("orvo97: only %1 files may be open at once").arg(files)));
+    }
+    const auto raised = limited(14, 4096);
+    EXPECT_FALSE(raised->waitForFinished(2000)) << qPrintable(QString::fromLocal8Bit(raised->readAllStandardError()));
+    raised->terminate();
+    raised->waitForFinished(5000);
 }
 
 TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
