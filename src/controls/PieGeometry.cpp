@@ -1,7 +1,7 @@
 #include "PieGeometry.h"
 
 #include "controls/GdiShapes.h"
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 #include <cmath>
 #include <numbers>

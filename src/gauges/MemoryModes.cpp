@@ -1,6 +1,6 @@
 #include "MemoryModes.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 namespace MemoryModes {
 

@@ -1,6 +1,6 @@
 #include "QueryFreeResources.h"
 
-#include "main/OrvoError.h"
+#include "system/OrvoError.h"
 #include "system/ResourceProbe.h"
 
 quint16 QueryFreeResources(ResourceProbe &probe, quint16 kind)

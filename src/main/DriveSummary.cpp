@@ -1,6 +1,6 @@
 #include "DriveSummary.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 #include <algorithm>
 

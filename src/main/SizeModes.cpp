@@ -1,6 +1,6 @@
 #include "SizeModes.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 namespace SizeModes {
 

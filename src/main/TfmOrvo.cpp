@@ -4,7 +4,7 @@
 #include "controls/TPieGraf.h"
 #include "game/RandomDiceRoller.h"
 #include "main/DriveSummary.h"
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"

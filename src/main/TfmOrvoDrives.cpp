@@ -2,8 +2,8 @@
 
 #include "controls/TPieGraf.h"
 #include "main/DriveSummary.h"
-#include "main/Numbers.h"
-#include "main/OrvoError.h"
+#include "system/Numbers.h"
+#include "system/OrvoError.h"
 #include "system/DriveSource.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"

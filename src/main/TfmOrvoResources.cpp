@@ -2,7 +2,7 @@
 
 #include "controls/TPieGraf.h"
 #include "gauges/QueryFreeResources.h"
-#include "main/OrvoError.h"
+#include "system/OrvoError.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 

@@ -1,6 +1,6 @@
 #include "DirSummary.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 namespace DirSummary {
 

@@ -5,6 +5,8 @@
 #include "ui/TStringGrid.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -54,12 +56,14 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
 {
     if (cancellable)
         cancellable->SearchBusy = true;
+    // Not busy any more however it ends, out of memory too.
+    const std::unique_ptr<SortControl, void (*)(SortControl *)> idle(cancellable, [](SortControl *control) {
+        if (control)
+            control->SearchBusy = false;
+    });
     const int n = rows.rowCount();
-    if (n < 2) {
-        if (cancellable)
-            cancellable->SearchBusy = false;
+    if (n < 2)
         return false;
-    }
     const unsigned key = SortKey <= 4 ? SortKey : 0;
     // Ascending by keys 0 and 1 ("<=") the equal row lowest in the grid wins
     // a pass; otherwise ("<", ">") the highest.
@@ -107,14 +111,22 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
     if (cancellable) {
         if (cancelled && cancellable->message)
             cancellable->message(CancelledText);
-        cancellable->SearchBusy = false;
         cancellable->CancelRequested = false;
     }
     return !cancelled;
 }
 
-void SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable)
+const char *const NoMemoryToSortText = "Memory ran out: the files stay in the order they were read";
+
+bool SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable)
 {
-    if (SortRows(grid.rows(), SortKey, descending, cancellable))
-        grid.repaintNow();
+    try {
+        if (SortRows(grid.rows(), SortKey, descending, cancellable))
+            grid.repaintNow();
+        return true;
+    } catch (const std::bad_alloc &) {
+        if (cancellable)
+            cancellable->CancelRequested = false;
+        return false;
+    }
 }

@@ -31,9 +31,14 @@ enum SortKeys : quint8 { ByText = 0, BySize = 1, ByName = 2, ByExtension = 3, By
 // key ranks, so the whole sort takes O(N log N).
 // With `cancellable`, a cancel request is looked at before every pass; a
 // cancelled sort leaves the rows it has placed and reports the cancel.
-// Returns whether it ran to its end.
+// Returns whether it ran to its end. Throws std::bad_alloc when memory runs
+// out, with the rows as they were.
 bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *cancellable = nullptr);
 
 // SortRows on a grid, which is repainted at once after a sort that ran to its
 // end (a grid of fewer than two rows is left alone, and not repainted).
-void SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable = nullptr);
+// Returns false when memory ran out: the rows stay in the order they had.
+bool SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable = nullptr);
+
+// What a window says when a sort found no memory.
+extern const char *const NoMemoryToSortText;

@@ -58,7 +58,8 @@ void TFmDir::FileExtension1Click() { sortBy(FileExtension1, SortKeys::ByExtensio
 void TFmDir::sortOrder(QAction *item, bool descending)
 {
     item->setChecked(true);
-    SortGrid(*StringGrid1, checkedKey(), descending);
+    if (!SortGrid(*StringGrid1, checkedKey(), descending))
+        m_desktop.message(this, tr(NoMemoryToSortText));
 }
 
 void TFmDir::Ascending1Click() { sortOrder(Ascending1, false); }

@@ -76,6 +76,10 @@ void TFmDir::dropAhead()
 
 bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> again)
 {
+    // What the panel said before: a read that changes it says so at its end.
+    const bool wasStopped = ScanStopped;
+    const qint64 oldTotal = DirTotal;
+    const int oldCount = DirFileCount;
     LastScannedDir = directory;
     // The rows on view stay until the new ones are ready: a rescan for
     // another order never shows an empty grid.
@@ -115,15 +119,18 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     } else {
         StringGrid1->blankCells();
     }
-    if (ScanStopped)
+    // A stopped read says so; a completed one shows its totals whenever the
+    // panel said something else before (a stopped read, or other totals).
+    if (ScanStopped || (read && (wasStopped || DirTotal != oldTotal || DirFileCount != oldCount)))
         showTotals(checkedUnit());
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
     if (live->ordered())
         return true;
-    if (DirFileCount > 1)
-        SortGrid(*StringGrid1, order.key, order.descending);
-    if (again)
-        SortGrid(*StringGrid1, again->key, again->descending);
+    const bool sorted = DirFileCount <= 1
+        || (SortGrid(*StringGrid1, order.key, order.descending)
+            && (!again || SortGrid(*StringGrid1, again->key, again->descending)));
+    if (!sorted)
+        m_desktop.message(this, tr(NoMemoryToSortText));
     return false;
 }
 

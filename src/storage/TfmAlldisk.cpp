@@ -1,7 +1,7 @@
 #include "TfmAlldisk.h"
 
 #include "main/DriveSummary.h"
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
 #include "ui/Desktop.h"

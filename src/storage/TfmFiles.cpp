@@ -1,6 +1,6 @@
 #include "TfmFiles.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/FontFaces.h"

@@ -1,6 +1,6 @@
 #include "TfmFiles.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 #include "storage/SearchRun.h"
 #include "system/DriveSource.h"
 #include "system/Platform.h"
@@ -193,7 +193,8 @@ void TfmFiles::sortNow(quint8 key, bool descending)
             }
         };
         Control.message = [&cancelled](const QString &text) { cancelled = text; };
-        SortGrid(*StringGrid1, key, descending, &Control);
+        if (!SortGrid(*StringGrid1, key, descending, &Control))
+            cancelled = tr(NoMemoryToSortText);
         Control.poll = nullptr;
         Control.message = nullptr;
     }

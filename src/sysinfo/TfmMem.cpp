@@ -96,11 +96,18 @@ void TfmMem::FormActivate()
 {
     WindowsList1->RefreshList();
     ListBox1->clear();
+    const QList<TWindowsList::Entry> &windows = WindowsList1->TheWindowsList();
     int count = 0;
-    for (const TWindowsList::Entry &entry : WindowsList1->TheWindowsList()) {
+    for (const TWindowsList::Entry &entry : windows) {
+        if (count == ShownWindows)
+            break;
         auto *item = new QListWidgetItem(entry.text, ListBox1);
         item->setSizeHint(QSize(0, 16));
         ++count;
+    }
+    if (windows.size() > count) { // the tasks counted are those shown
+        auto *more = new QListWidgetItem(tr("… and %1 more windows").arg(windows.size() - count), ListBox1);
+        more->setSizeHint(QSize(0, 16));
     }
     Panel2->setText(SysInfo1->TotalMemory() + QStringLiteral("/ ") + QString::number(count)
                     + QStringLiteral(" tasks"));

@@ -19,6 +19,9 @@ class TfmMem : public QWidget
 
 public:
     static constexpr QSize DesignOuterSize{349, 226};
+    // Filling the list with a hundred thousand windows would hold the window
+    // for seconds: it shows this many, then a line that says how many more.
+    static constexpr int ShownWindows = 1000;
 
     TfmMem(Platform &platform, QWidget *parent = nullptr);
 

@@ -1,5 +1,5 @@
 #include "main/DriveSummary.h"
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 #include <gtest/gtest.h>
 

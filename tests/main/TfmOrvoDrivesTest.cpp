@@ -1,7 +1,7 @@
 #include "main/TfmOrvo.h"
 
 #include "controls/TPieGraf.h"
-#include "main/OrvoError.h"
+#include "system/OrvoError.h"
 #include "support/FakePlatform.h"
 #include "support/HangingFilesystem.h"
 #include "system/linux/LinuxDriveSource.h"

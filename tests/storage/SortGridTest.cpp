@@ -1,5 +1,7 @@
 #include "storage/SortGrid.h"
 
+#include "support/AddressSpaceLimit.h"
+
 #include "ui/GridRows.h"
 #include "ui/TStringGrid.h"
 
@@ -308,4 +310,35 @@ TEST(SortGrid, SmallGridsAndAnEarlyCancel)
     EXPECT_EQ(grid.Cells(0, 0), QStringLiteral("only"));
     EXPECT_FALSE(control.SearchBusy);
     EXPECT_FALSE(control.CancelRequested);
+}
+
+// With no memory to spare a sort is refused whole: the rows keep the order
+// they had and nothing is left busy. With memory back, the same sort runs.
+TEST(SortGrid, NoMemoryLeavesTheRowsAsTheyWere)
+{
+    std::mt19937 random(7);
+    TStringGrid grid(3);
+    grid.setRows(randomGrid(random, 300'000));
+    const auto sample = [&grid] {
+        QStringList cells;
+        for (int r = 0; r < 300'000; r += 997)
+            cells << grid.Cells(0, r) + u'|' + grid.Cells(1, r);
+        return cells;
+    };
+    const QStringList before = sample();
+    SortControl control;
+    for (const quint8 key : {ByText, BySize, ByFolder}) {
+        bool sorted = true;
+        {
+            const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (1ull << 20));
+            if (!limit.applied())
+                GTEST_SKIP() << "the address space cannot be capped here";
+            sorted = SortGrid(grid, key, false, &control);
+        }
+        EXPECT_FALSE(sorted) << int(key);
+        EXPECT_FALSE(control.SearchBusy) << int(key);
+        EXPECT_EQ(sample(), before) << int(key);
+    }
+    EXPECT_TRUE(SortGrid(grid, BySize, false, &control));
+    EXPECT_NE(sample(), before);
 }

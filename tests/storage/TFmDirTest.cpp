@@ -250,6 +250,18 @@ TEST_F(DirWindow, MemoryThatRunsOutListsTheDirectoryInPart)
     EXPECT_EQ(w.DirFileCount, 2);
     EXPECT_EQ(w.DirTotal, 400); // Beta.TXT and alpha.c
     EXPECT_EQ(column(*w.StringGrid1, 2), (QStringList{"1", "2"}));
+
+    // A sort command's read that finds memory for all of them again says so,
+    // and one that finds less never keeps the totals of more.
+    desktop.messages.clear();
+    w.FileSize1->trigger();
+    EXPECT_EQ(w.DirFileCount, 4);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 4 Files"));
+    platform.files.memoryFor = 3;
+    w.Name1->trigger();
+    platform.files.memoryFor = -1;
+    EXPECT_EQ(w.DirFileCount, 3);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 3 Files"));
 }
 
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
@@ -384,6 +396,27 @@ TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
     EXPECT_EQ(w.DirTotal, 10 * w.DirFileCount);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: 0 Mb %1 Files read").arg(w.DirFileCount));
     EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+// After Escape stopped a read, a sort command that reads the whole folder
+// shows the totals of what it read.
+TEST_F(DirWindow, AReadThatCompletesAfterAStoppedOneShowsItsTotals)
+{
+    for (int i = 0; i < 400; ++i)
+        platform.files.add("/big", "file" + QByteArray::number(i), 10);
+    TFmDir &w = open();
+    w.FormActivate();
+    w.DirectoryListBox1->setDirectory("/big");
+    platform.files.entryMicroseconds = 2000; // 400 files: 0.8 s
+    QTimer::singleShot(300, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
+    w.ScanDirectory("/big");
+    w.showTotals(DirSummary::Unit::Megabytes);
+    ASSERT_TRUE(w.Panel1->text().startsWith(u"Stopped: "));
+    platform.files.entryMicroseconds = 0;
+    w.FileSize1->trigger();
+    EXPECT_EQ(w.DirFileCount, 400);
+    EXPECT_EQ(column(*w.StringGrid1, 0).size(), 400);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 400 Files"));
 }
 
 // Nothing is read while the window is made: it comes up at once, and reads

@@ -1,7 +1,7 @@
 #include "storage/TfmAlldisk.h"
 
 #include "main/IniDocument.h"
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 #include "main/TfmOrvo.h"
 #include "support/FakePlatform.h"
 #include "support/HangingFilesystem.h"

@@ -84,6 +84,22 @@ TEST(TfmMem, EachShowingFillsTheList)
     EXPECT_EQ(form.ListBox1->count(), 3);
 }
 
+// A hundred thousand windows: the first thousand are listed and counted, and
+// a last line says how many more there are.
+TEST(TfmMem, AHugeListShowsItsFirstWindowsAndSaysHowManyMore)
+{
+    FakePlatform platform;
+    for (int i = 0; i < 100'000; ++i)
+        platform.windowSource.list << TopLevelWindow{std::uint64_t(i + 1), QStringLiteral("Window %1").arg(i)};
+    TfmMem form(platform);
+    form.show();
+    ASSERT_EQ(form.ListBox1->count(), TfmMem::ShownWindows + 1);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), QStringLiteral("Window 0"));
+    EXPECT_EQ(form.ListBox1->item(TfmMem::ShownWindows - 1)->text(), QStringLiteral("Window 999"));
+    EXPECT_EQ(form.ListBox1->item(TfmMem::ShownWindows)->text(), QStringLiteral("… and 99000 more windows"));
+    EXPECT_TRUE(form.Panel2->text().endsWith(QStringLiteral("/ 1000 tasks"))) << qPrintable(form.Panel2->text());
+}
+
 // A desktop that withholds its windows: the window says so below the list,
 // growing to make room, and says nothing once the desktop tells again.
 TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)

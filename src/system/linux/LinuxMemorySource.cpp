@@ -2,7 +2,7 @@
 
 #include "system/linux/SafeFile.h"
 
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "main/Numbers.h"
+#include "system/Numbers.h"
 
 #include <gtest/gtest.h>
 
