@@ -2,9 +2,11 @@
 
 #include "storage/SortGrid.h"
 
+#include "support/AddressSpaceLimit.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
+#include "ui/GridRows.h"
 #include "system/HungWork.h"
 #include "system/linux/LinuxFileSystem.h"
 #include "ui/BevelPanel.h"
@@ -264,6 +266,30 @@ TEST_F(DirWindow, MemoryThatRunsOutListsTheDirectoryInPart)
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 3 Files"));
 }
 
+// An order command with no memory to sort: the window says so, and the rows
+// stay as they were read.
+TEST_F(DirWindow, AnOrderCommandWithoutMemoryKeepsTheReadOrder)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    GridRows rows(3);
+    for (int i = 0; i < 300'000; ++i) {
+        const QByteArray name = "file" + QByteArray::number(300'000 - i);
+        rows.appendFileRow(GridRows::NoFolder, name.constData(), std::size_t(name.size()), i, i + 1);
+    }
+    w.StringGrid1->setRows(std::move(rows));
+    desktop.messages.clear();
+    {
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (1ull << 20));
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped here";
+        w.ZA1->trigger();
+    }
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the files stay in the order they were read")});
+    EXPECT_EQ(w.StringGrid1->Cells(0, 0), QStringLiteral("file300000"));
+    EXPECT_EQ(w.StringGrid1->Cells(0, 299'999), QStringLiteral("file1"));
+}
+
 TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
 {
     // The main window shows drive D: creation, once the window is up, moves
@@ -338,6 +364,10 @@ TEST_F(DirWindow, ResizingFitsTheListsAndThePanel)
     EXPECT_EQ(w.StringGrid1->columnWidth(0), 230);
     EXPECT_EQ(w.StringGrid1->columnWidth(1), 184);
     EXPECT_EQ(w.Label1->y(), 258);
+    // Half of an odd width goes to the even neighbour.
+    w.setOuterSize({487, 320});
+    EXPECT_EQ(w.StringGrid1->width(), 447);
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 224);
 }
 
 TEST_F(DirWindow, EscapeGivesUpOnADirectoryThatDoesNotAnswer)

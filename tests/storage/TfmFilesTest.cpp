@@ -74,6 +74,19 @@ protected:
 
 } // namespace
 
+// A total of exactly two and a half megabytes goes to the even neighbour,
+// three and a half too.
+TEST_F(FilesWindow, AHalfMegabyteOfTotalRoundsToEven)
+{
+    platform.files.add("/data", "half.img", 2621440);
+    TfmFiles &w = open();
+    search(QStringLiteral("*.img"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 2 Mb"));
+    platform.files.add("/data", "one.img", 1048576);
+    search(QStringLiteral("*.img"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 4 Mb"));
+}
+
 TEST_F(FilesWindow, LayoutAndMenus)
 {
     TfmFiles &w = open();

@@ -1,10 +1,14 @@
 #include "system/linux/LinuxWindowSource.h"
 
+#include "support/FakePlatform.h"
 #include "support/Xvfb.h"
 #include "sysinfo/TWindowsList.h"
+#include "sysinfo/TfmMem.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -139,6 +143,25 @@ TEST(LinuxWindowSource, TheXServersWindowsTopmostFirst)
         kept << entry.text;
     EXPECT_EQ(kept.mid(0, 7), (QStringList{"Framed client", "Grüße — Ωmega", "Unmapped", "Twin", "Twin",
                                            QString(254, u'L'), "First"}));
+
+    // The X server's list is whole: no gap, so the Memory Screen shows no
+    // notice and keeps its size.
+    EXPECT_EQ(list.gap(), WindowSource::Gap::None);
+    struct OnThisServer : FakePlatform
+    {
+        explicit OnThisServer(const QByteArray &display)
+            : x11(display)
+        {
+        }
+        WindowSource &windows() override { return x11; }
+        LinuxWindowSource x11;
+    } platform(server.display());
+    TfmMem form(platform);
+    const QSize size = form.size();
+    form.FormActivate();
+    EXPECT_GE(form.ListBox1->count(), 7);
+    EXPECT_FALSE(form.Notice->isVisibleTo(&form));
+    EXPECT_EQ(form.size(), size);
 }
 
 namespace {
