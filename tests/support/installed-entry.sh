@@ -9,7 +9,7 @@ id=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 prefix="$dir/my programs"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$(dirname "$0")/install-to.sh" "$build" "$prefix"
 entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry"
 

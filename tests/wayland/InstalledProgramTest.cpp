@@ -35,11 +35,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(prefix.isValid());
-        QProcess cmake;
-        cmake.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(ORVO_BUILD_DIR),
-                                              QStringLiteral("--prefix"), prefix.path(), QStringLiteral("--strip")});
-        ASSERT_TRUE(cmake.waitForFinished(120000));
-        ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().constData();
+        QProcess install;
+        install.start(QStringLiteral(ORVO_INSTALL_TO),
+                      {QStringLiteral(ORVO_BUILD_DIR), prefix.path(), QStringLiteral("--strip")});
+        ASSERT_TRUE(install.waitForFinished(120000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
         ASSERT_TRUE(atspi.connect()) << "no accessibility bus: run under dbus-run-session";
     }
 
