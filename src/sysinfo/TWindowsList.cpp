@@ -1,7 +1,10 @@
 #include "TWindowsList.h"
 
 #include "system/WindowSource.h"
+#include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
+
+#include <memory>
 
 TWindowsList::TWindowsList(WindowSource &source, QObject *owner)
     : QObject(owner)
@@ -22,9 +25,39 @@ QString TWindowsList::cleanTitle(const QString &title)
 void TWindowsList::RefreshList()
 {
     m_list.clear();
-    for (const TopLevelWindow &window : m_source.windows())
+    // The desktop may take its whole budget to answer, or send a hundred
+    // thousand windows: it is read, and its titles cleaned, on a worker
+    // while the windows stay painted. Given up on (Escape), the list holds
+    // what is known here.
+    struct Read
+    {
+        WindowSource::Listing listing;
+        QList<Entry> entries;
+    };
+    const WindowSource &source = m_source;
+    const bool acceptEmpty = m_acceptEmptyNames;
+    const auto readAll = [&source, acceptEmpty](Read *read) {
+        read->listing = source.read();
+        read->entries.reserve(read->listing.windows.size());
+        for (const TopLevelWindow &window : std::as_const(read->listing.windows)) {
+            if (!window.title.isEmpty() || acceptEmpty)
+                read->entries.append(Entry{cleanTitle(window.title), TWindowInfo{window.handle}});
+        }
+        read->listing.windows.clear();
+    };
+    auto read = std::make_shared<Read>();
+    const BusyWork::Result ended = BusyWork::run({}, [readAll, read](const std::atomic<bool> &) { readAll(read.get()); });
+    Read here{{{}, WindowSource::Gap::NoAnswer, true}, {}};
+    if (ended)
+        here = std::move(*read);
+    else if (!ended.refused.isEmpty())
+        readAll(&here); // no thread to spare: here, within the same budget
+    // Our own windows, where the desktop left them out, come first.
+    source.addOwn(&here.listing);
+    for (const TopLevelWindow &window : std::as_const(here.listing.windows))
         AddWindow(window.handle, window.title);
-    m_gap = m_source.gap();
+    m_list.append(std::move(here.entries));
+    m_gap = here.listing.gap;
 }
 
 void TWindowsList::AddWindow(std::uint64_t handle, const QString &title)

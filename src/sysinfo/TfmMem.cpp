@@ -94,7 +94,13 @@ int TfmMem::outerWidth() const
 
 void TfmMem::FormActivate()
 {
+    // The desktop is read while events go on: the activation that comes with
+    // the showing finds a list already being made.
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
     WindowsList1->RefreshList();
+    m_refreshing = false;
     ListBox1->clear();
     const QList<TWindowsList::Entry> &windows = WindowsList1->TheWindowsList();
     int count = 0;

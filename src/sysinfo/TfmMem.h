@@ -42,6 +42,8 @@ public:
 private:
     void showNotice(WindowSource::Gap gap);
 
+    bool m_refreshing = false;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     // Each showing fills the list, whether or not the desktop activates the

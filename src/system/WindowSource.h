@@ -18,16 +18,44 @@ class WindowSource
 {
 public:
     virtual ~WindowSource() = default;
-    virtual QList<TopLevelWindow> windows() = 0;
 
-    // Why the last list holds only what could be learnt without the
-    // desktop's help, if it does.
+    // Why a list holds only what could be learnt without the desktop's
+    // help, if it does.
     enum class Gap {
         None,
         Withheld, // the desktop tells other programs nothing
         NoAnswer, // it did not answer in time
         Broken,   // it broke the connection (or none was there to answer)
     };
-    virtual Gap gap() const { return Gap::None; }
-    bool partial() const { return gap() != Gap::None; }
+
+    struct Listing
+    {
+        QList<TopLevelWindow> windows;
+        Gap gap = Gap::None;
+        // The desktop's list leaves out this program's own windows.
+        bool withoutOwn = false;
+    };
+
+    // What the desktop tells. It may wait for the desktop, within a budget,
+    // so it runs on a worker: it touches nothing of the user interface, and
+    // calls may overlap (one given up on may still be running).
+    virtual Listing read() const = 0;
+    // Adds this program's own windows where the listing lacks them; on the
+    // user-interface thread, which alone knows them.
+    virtual void addOwn(Listing *listing) const { listing->withoutOwn = false; }
+
+    // Both in one call on the user-interface thread; gap() then tells the
+    // gap of this list.
+    QList<TopLevelWindow> windows()
+    {
+        Listing listing = read();
+        addOwn(&listing);
+        m_gap = listing.gap;
+        return listing.windows;
+    }
+    Gap gap() const { return m_gap; }
+    bool partial() const { return m_gap != Gap::None; }
+
+private:
+    Gap m_gap = Gap::None;
 };

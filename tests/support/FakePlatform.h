@@ -125,10 +125,56 @@ public:
 class FakeWindowSource : public WindowSource
 {
 public:
-    QList<TopLevelWindow> windows() override { return list; }
-    Gap gap() const override { return listGap; }
+    // Read on a worker; while held, a read waits (up to five seconds) for
+    // release(), as a desktop slow to answer.
+    Listing read() const override
+    {
+        std::unique_lock lock(mutex);
+        ++reads;
+        readOn = std::this_thread::get_id();
+        released.wait_for(lock, std::chrono::seconds(5), [this] { return !held; });
+        ++readsEnded;
+        return {list, listGap};
+    }
+    void hold()
+    {
+        std::lock_guard guard(mutex);
+        held = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard guard(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    int readCount() const
+    {
+        std::lock_guard guard(mutex);
+        return reads;
+    }
+    bool allReadsEnded() const
+    {
+        std::lock_guard guard(mutex);
+        return readsEnded == reads;
+    }
+    std::thread::id lastReader() const
+    {
+        std::lock_guard guard(mutex);
+        return readOn;
+    }
+
     QList<TopLevelWindow> list;
     Gap listGap = Gap::None;
+
+private:
+    mutable std::mutex mutex;
+    mutable std::condition_variable released;
+    bool held = false;
+    mutable int reads = 0;
+    mutable int readsEnded = 0;
+    mutable std::thread::id readOn;
 };
 
 // Directories in memory, in the order they were added; or, with `real` set,

@@ -110,40 +110,43 @@ bool LinuxWindowSource::x11Windows(QList<TopLevelWindow> *windows) const
     return true;
 }
 
-QList<TopLevelWindow> LinuxWindowSource::ownWindows() const
+void LinuxWindowSource::addOwn(Listing *listing) const
 {
-    QList<TopLevelWindow> list;
-    if (!qGuiApp)
-        return list;
+    if (!listing->withoutOwn || !qGuiApp)
+        return;
+    listing->withoutOwn = false;
+    QList<TopLevelWindow> own;
     const QWindow *focus = QGuiApplication::focusWindow();
     if (focus)
-        list << TopLevelWindow{std::uint64_t(focus->winId()), focus->title()};
+        own << TopLevelWindow{std::uint64_t(focus->winId()), focus->title()};
     for (const QWindow *window : QGuiApplication::topLevelWindows()) {
         if (window != focus)
-            list << TopLevelWindow{std::uint64_t(window->winId()), window->title()};
+            own << TopLevelWindow{std::uint64_t(window->winId()), window->title()};
     }
-    return list;
+    listing->windows = own + listing->windows;
 }
 
-QList<TopLevelWindow> LinuxWindowSource::windows()
+// Runs on a worker: its own connections, and nothing of Qt's.
+WindowSource::Listing LinuxWindowSource::read() const
 {
-    QList<TopLevelWindow> list;
-    m_gap = Gap::None;
+    Listing listing;
     if (!m_wayland.isEmpty()) {
-        const auto outcome = WaylandToplevels::list(m_wayland, m_budget, &list);
+        const auto outcome = WaylandToplevels::list(m_wayland, m_budget, &listing.windows);
         if (outcome == WaylandToplevels::Outcome::Listed)
-            return list;
+            return listing;
         // XWayland's clients and our own are all that can be learnt here.
-        m_gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld
-            : outcome == WaylandToplevels::Outcome::NoAnswer     ? Gap::NoAnswer
-                                                                 : Gap::Broken;
-        const bool x11 = x11Windows(&list);
-        if (x11 && qGuiApp && QGuiApplication::platformName() == u"xcb")
-            return list; // our windows are X11 clients too
-        return ownWindows() + list;
+        listing.gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld
+            : outcome == WaylandToplevels::Outcome::NoAnswer           ? Gap::NoAnswer
+                                                                       : Gap::Broken;
+        // Under XWayland our windows are X11 clients too. (The platform's
+        // name is set once, before any window.)
+        const bool x11 = x11Windows(&listing.windows);
+        listing.withoutOwn = !x11 || !qGuiApp || QGuiApplication::platformName() != u"xcb";
+        return listing;
     }
-    if (x11Windows(&list))
-        return list;
-    m_gap = Gap::Withheld;
-    return ownWindows();
+    if (!x11Windows(&listing.windows)) {
+        listing.gap = Gap::Withheld;
+        listing.withoutOwn = true;
+    }
+    return listing;
 }

@@ -25,17 +25,14 @@ public:
 
     static constexpr std::chrono::milliseconds DefaultBudget{200};
 
-    QList<TopLevelWindow> windows() override;
-    Gap gap() const override { return m_gap; }
+    Listing read() const override;
+    void addOwn(Listing *listing) const override;
 
     // Just the X server's list; false when no X server answers.
     bool x11Windows(QList<TopLevelWindow> *windows) const;
 
 private:
-    QList<TopLevelWindow> ownWindows() const;
-
     QByteArray m_display;
     QByteArray m_wayland;
     std::chrono::milliseconds m_budget = DefaultBudget;
-    Gap m_gap = Gap::None;
 };
