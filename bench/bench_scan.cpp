@@ -9,7 +9,7 @@
 #include "Timing.h"
 #include "storage/DirectoryScan.h"
 #include "storage/SortGrid.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxFileSystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

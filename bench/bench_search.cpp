@@ -15,7 +15,7 @@
 #include "storage/FileMask.h"
 #include "storage/SearchRun.h"
 #include "storage/TfmFiles.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxFileSystem.h"
 #include "system/linux/LinuxPlatform.h"
 #include "ui/Desktop.h"
 #include "ui/TDirectoryListBox.h"

@@ -7,8 +7,8 @@
 
 #include "Timing.h"
 #include "Watch.h"
-#include "system/linux/LinuxDriveSource.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxDriveSource.h"
+#include "system/linux/files/LinuxFileSystem.h"
 #include "ui/TDirectoryListBox.h"
 
 #include <QApplication>

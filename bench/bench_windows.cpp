@@ -12,8 +12,8 @@
 #include "Timing.h"
 #include "support/Compositor.h"
 #include "support/Xvfb.h"
-#include "system/linux/LinuxWindowSource.h"
-#include "system/linux/WaylandToplevels.h"
+#include "system/linux/windows/LinuxWindowSource.h"
+#include "system/linux/windows/WaylandToplevels.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,8 +2,10 @@
 # (`cmake --install --prefix DIR`, or /usr under CPack's staging DESTDIR).
 # Fills the program's full path into the installed desktop entry's Exec,
 # which KDE Plasma matches against the running binary before it lends its
-# window list. Set by the caller: ORVO_BINDIR, ORVO_DESKTOP_ENTRY (both as
-# GNUInstallDirs gives them, relative to the prefix or absolute).
+# window list; and into our GNOME Shell extension, which answers that
+# binary alone. Set by the caller: ORVO_BINDIR, ORVO_DESKTOP_ENTRY,
+# ORVO_HELPER (as GNUInstallDirs gives them, relative to the prefix or
+# absolute).
 
 function(orvo_installed path out)
     if(IS_ABSOLUTE "${path}")
@@ -33,3 +35,13 @@ file(READ "${entry}" text)
 string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${exec}" text "${text}")
 file(WRITE "${entry}" "${text}")
 message(STATUS "Exec: ${program}")
+
+# A JavaScript string in single quotes.
+orvo_installed("${ORVO_HELPER}" helper)
+set(helper "$ENV{DESTDIR}${helper}")
+string(REPLACE "\\" "\\\\" quoted "${program}")
+string(REPLACE "'" "\\'" quoted "${quoted}")
+file(READ "${helper}" text)
+string(REGEX MATCH "\nconst ProgramPath = '[^\n]*';" line "${text}")
+string(REPLACE "${line}" "\nconst ProgramPath = '${quoted}';" text "${text}")
+file(WRITE "${helper}" "${text}")

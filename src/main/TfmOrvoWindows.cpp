@@ -18,7 +18,7 @@
 void TfmOrvo::PieGraf2Click()
 {
     if (!TasksWindowCreated) {
-        m_fmMem = std::make_unique<TfmMem>(m_platform);
+        m_fmMem = std::make_unique<TfmMem>(m_platform, &m_desktop);
         m_activation->addForm(m_fmMem.get());
         connect(m_activation, &FormActivation::formActivated, m_fmMem.get(), [this](QWidget *form) {
             if (form == m_fmMem.get())

@@ -2,9 +2,12 @@
 
 #include "sysinfo/TSysInfo.h"
 #include "sysinfo/TWindowsList.h"
+#include "sysinfo/TaskNotice.h"
 #include "system/Platform.h"
 #include "ui/AccessibleFactory.h"
 #include "ui/BevelPanel.h"
+#include "ui/BusyWork.h"
+#include "ui/Desktop.h"
 #include "ui/FontChoice.h"
 #include "ui/FontFaces.h"
 #include "ui/TColor.h"
@@ -13,10 +16,13 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -41,13 +47,16 @@ BevelPanel *blackPanel(QWidget *parent, const char *name, int top, int pixels)
     return panel;
 }
 
-// Two lines of the window's font, and the gap above them.
-constexpr int NoticeHeight = 30;
+// Between the list and the notice, and the notice and its button.
+constexpr int NoticeGap = 5;
+constexpr int ButtonGap = 4;
 
 } // namespace
 
-TfmMem::TfmMem(Platform &platform, QWidget *parent)
+TfmMem::TfmMem(Platform &platform, Desktop *desktop, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_platform(platform)
+    , m_desktop(desktop)
 {
     installAccessible<TfmMemAccessible, TfmMem>();
     setObjectName(QStringLiteral("fmMem"));
@@ -78,6 +87,10 @@ TfmMem::TfmMem(Platform &platform, QWidget *parent)
     Notice->setWordWrap(true);
     Notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Notice->hide();
+    SwitchOn = new QPushButton(TaskNotice::switchOnText(), this);
+    SwitchOn->setObjectName(QStringLiteral("SwitchOn"));
+    SwitchOn->hide();
+    connect(SwitchOn, &QPushButton::clicked, this, &TfmMem::switchHelperOn);
 
     WindowsList1 = new TWindowsList(platform.windows(), this);
     WindowsList1->setAcceptEmptyNames(false);
@@ -123,38 +136,58 @@ void TfmMem::FormActivate()
 // The window grows by the notice, so that the list keeps its height.
 void TfmMem::showNotice(WindowSource::Gap gap)
 {
-    const bool partial = gap != WindowSource::Gap::None;
-    switch (gap) {
-    case WindowSource::Gap::None:
-        break;
-    case WindowSource::Gap::Withheld:
-        Notice->setText(tr("This desktop does not tell other programs its windows: the list holds only X11 "
-                           "windows and this program's own."));
-        break;
-    case WindowSource::Gap::NoAnswer:
-        Notice->setText(tr("The desktop did not answer in time: the list holds only X11 windows and this "
-                           "program's own."));
-        break;
-    case WindowSource::Gap::Broken:
-        Notice->setText(tr("The desktop broke the connection: the list holds only X11 windows and this "
-                           "program's own."));
-        break;
+    const QString text = TaskNotice::text(gap);
+    Notice->setText(text);
+    Notice->setVisible(!text.isEmpty());
+    SwitchOn->setVisible(m_desktop && TaskNotice::offersHelper(gap));
+    ListBox1->setAccessibleDescription(text);
+    const int height = noticeHeight(ListBox1->width());
+    if (height != m_noticeHeight) {
+        resize(width(), this->height() + height - m_noticeHeight);
+        m_noticeHeight = height;
     }
-    ListBox1->setAccessibleDescription(partial ? Notice->text() : QString());
-    if (Notice->isVisibleTo(this) == partial)
-        return;
-    Notice->setVisible(partial);
-    resize(width(), height() + (partial ? NoticeHeight : -NoticeHeight));
     FormResize();
+}
+
+int TfmMem::noticeHeight(int width) const
+{
+    if (Notice->isHidden())
+        return 0;
+    int height = NoticeGap + Notice->heightForWidth(width);
+    if (!SwitchOn->isHidden())
+        height += ButtonGap + SwitchOn->sizeHint().height();
+    return height;
+}
+
+// The user is asked first: the helper tells this program every title.
+void TfmMem::switchHelperOn()
+{
+    if (!m_desktop || !m_desktop->ask(this, TaskNotice::consentText()))
+        return;
+    const WindowSource &windows = m_platform.windows();
+    auto on = std::make_shared<std::atomic<bool>>(false);
+    const BusyWork::Result ended =
+        BusyWork::run({}, [&windows, on](const std::atomic<bool> &) { *on = windows.switchHelperOn(); });
+    if (!ended || !*on) {
+        if (ended || !ended.refused.isEmpty())
+            m_desktop->error(this, TaskNotice::refusedText());
+        return;
+    }
+    FormActivate();
 }
 
 void TfmMem::FormResize()
 {
-    const int notice = Notice->isVisibleTo(this) ? NoticeHeight : 0;
-    ListBox1->resize(outerWidth() - 40, std::max(0, height() - 102 - notice));
+    // A narrower window takes more lines of notice, from the list.
+    const int width = outerWidth() - 40;
+    ListBox1->resize(width, std::max(0, height() - 102 - noticeHeight(width)));
     Panel2->resize(ListBox1->width(), Panel2->height());
     Panel1->resize(ListBox1->width(), Panel1->height());
-    Notice->setGeometry(ListBox1->x(), ListBox1->geometry().bottom() + 5, ListBox1->width(), NoticeHeight - 5);
+    const int top = ListBox1->geometry().bottom() + 1 + NoticeGap;
+    const int textHeight = Notice->heightForWidth(ListBox1->width());
+    Notice->setGeometry(ListBox1->x(), top, ListBox1->width(), textHeight);
+    SwitchOn->resize(SwitchOn->sizeHint());
+    SwitchOn->move(ListBox1->x(), top + textHeight + ButtonGap);
 }
 
 void TfmMem::showEvent(QShowEvent *event)

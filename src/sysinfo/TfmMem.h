@@ -5,9 +5,11 @@
 #include <QWidget>
 
 class BevelPanel;
+class Desktop;
 class Platform;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class TSysInfo;
 class TWindowsList;
 
@@ -23,15 +25,19 @@ public:
     // for seconds: it shows this many, then a line that says how many more.
     static constexpr int ShownWindows = 1000;
 
-    TfmMem(Platform &platform, QWidget *parent = nullptr);
+    // Without a desktop to ask the user, it never offers to switch the
+    // GNOME helper on.
+    TfmMem(Platform &platform, Desktop *desktop = nullptr, QWidget *parent = nullptr);
 
     BevelPanel *Panel2 = nullptr;
     BevelPanel *Panel1 = nullptr;
     QListWidget *ListBox1 = nullptr;
     TWindowsList *WindowsList1 = nullptr;
     TSysInfo *SysInfo1 = nullptr;
-    // Below the list, shown only where the desktop withholds its windows.
+    // Below the list, shown only where the desktop withholds its windows;
+    // where GNOME's helper is off, with the offer to switch it on.
     QLabel *Notice = nullptr;
+    QPushButton *SwitchOn = nullptr;
 
     void FormActivate();
     void FormResize();
@@ -41,8 +47,13 @@ public:
 
 private:
     void showNotice(WindowSource::Gap gap);
+    int noticeHeight(int width) const;
+    void switchHelperOn();
 
+    Platform &m_platform;
+    Desktop *m_desktop = nullptr;
     bool m_refreshing = false;
+    int m_noticeHeight = 0; // what the window grew by for the notice
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

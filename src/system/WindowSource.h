@@ -26,6 +26,12 @@ public:
         Withheld, // the desktop tells other programs nothing
         NoAnswer, // it did not answer in time
         Broken,   // it broke the connection (or none was there to answer)
+        // GNOME tells its windows only through our helper, and
+        HelperOff,        // it is switched off
+        HelperAfterLogin, // it was installed after this login
+        ExtensionsOff,    // the user switched all extensions off, it too
+        HelperFailed,     // GNOME Shell could not start it
+        HelperRefused,    // it answers the installed program only, not this copy
     };
 
     struct Listing
@@ -43,6 +49,11 @@ public:
     // Adds this program's own windows where the listing lacks them; on the
     // user-interface thread, which alone knows them.
     virtual void addOwn(Listing *listing) const { listing->withoutOwn = false; }
+
+    // Switches on the desktop's helper that lists the windows (HelperOff),
+    // the user having agreed; false when the desktop would not. It waits
+    // for the desktop, within a budget, and runs on a worker.
+    virtual bool switchHelperOn() const { return false; }
 
     // Both in one call on the user-interface thread; gap() then tells the
     // gap of this list.

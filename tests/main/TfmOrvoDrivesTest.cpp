@@ -4,7 +4,7 @@
 #include "system/OrvoError.h"
 #include "support/FakePlatform.h"
 #include "support/HangingFilesystem.h"
-#include "system/linux/LinuxDriveSource.h"
+#include "system/linux/files/LinuxDriveSource.h"
 #include "support/ScriptedDesktop.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDriveComboBox.h"

@@ -8,7 +8,7 @@
 #include "support/WidgetReading.h"
 #include "ui/GridRows.h"
 #include "system/HungWork.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxFileSystem.h"
 #include "ui/BevelPanel.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"

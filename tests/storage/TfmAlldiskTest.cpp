@@ -6,7 +6,7 @@
 #include "support/FakePlatform.h"
 #include "support/HangingFilesystem.h"
 #include "support/ScriptedDesktop.h"
-#include "system/linux/LinuxDriveSource.h"
+#include "system/linux/files/LinuxDriveSource.h"
 #include "ui/BevelPanel.h"
 
 #include <gtest/gtest.h>

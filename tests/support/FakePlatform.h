@@ -134,8 +134,18 @@ public:
         readOn = std::this_thread::get_id();
         released.wait_for(lock, std::chrono::seconds(5), [this] { return !held; });
         ++readsEnded;
-        return {list, listGap};
+        return {list, helperOn && listGap == Gap::HelperOff ? Gap::None : listGap};
     }
+    // The helper comes on when asked, unless told to stay off.
+    bool switchHelperOn() const override
+    {
+        std::lock_guard guard(mutex);
+        ++switchOns;
+        helperOn = helperComesOn;
+        return helperOn;
+    }
+    bool helperComesOn = true;
+    mutable int switchOns = 0;
     void hold()
     {
         std::lock_guard guard(mutex);
@@ -172,6 +182,7 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable released;
     bool held = false;
+    mutable bool helperOn = false;
     mutable int reads = 0;
     mutable int readsEnded = 0;
     mutable std::thread::id readOn;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/linux/SpaceProbe.h"
+#include "system/linux/files/SpaceProbe.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "system/linux/LinuxWindowSource.h"
+#include "system/linux/windows/LinuxWindowSource.h"
 
 #include "support/FakePlatform.h"
 #include "support/Xvfb.h"

@@ -1,6 +1,7 @@
 #include "sysinfo/TfmMem.h"
 
 #include "support/FakePlatform.h"
+#include "support/ScriptedDesktop.h"
 #include "sysinfo/TSysInfo.h"
 #include "ui/BevelPanel.h"
 
@@ -10,6 +11,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
 
 TEST(TfmMem, LayoutAndTaskLine)
 {
@@ -100,6 +106,40 @@ TEST(TfmMem, AHugeListShowsItsFirstWindowsAndSaysHowManyMore)
     EXPECT_TRUE(form.Panel2->text().endsWith(QStringLiteral("/ 1000 tasks"))) << qPrintable(form.Panel2->text());
 }
 
+// A desktop slow to answer is read on a worker while the window's events go
+// on: a timer fires, and the activation that follows the showing starts no
+// second read. Escape gives up waiting: the list then holds what is known
+// here, and says that the desktop did not answer.
+TEST(TfmMem, ADesktopSlowToAnswerIsReadWhileEventsGoOn)
+{
+    FakePlatform platform;
+    platform.windowSource.list = {{1, QStringLiteral("Terminal")}, {2, QStringLiteral("Editor")}};
+    platform.windowSource.hold();
+    TfmMem form(platform);
+    bool ticked = false;
+    QTimer::singleShot(50, &form, [&] {
+        ticked = true;
+        form.FormActivate();
+        platform.windowSource.release();
+    });
+    form.show();
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(platform.windowSource.readCount(), 1);
+    EXPECT_NE(platform.windowSource.lastReader(), std::this_thread::get_id());
+    EXPECT_EQ(form.ListBox1->count(), 2);
+    EXPECT_FALSE(form.Notice->isVisible());
+
+    platform.windowSource.hold();
+    QTimer::singleShot(50, &form, [&] { QTest::keyClick(form.ListBox1, Qt::Key_Escape); });
+    form.FormActivate();
+    EXPECT_TRUE(form.isVisible()) << "Escape closed the window instead of giving up the wait";
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_TRUE(form.Notice->isVisible());
+    EXPECT_TRUE(form.Notice->text().startsWith(u"The desktop did not answer in time"));
+    platform.windowSource.release();
+    QTRY_VERIFY(platform.windowSource.allReadsEnded());
+}
+
 // A desktop that withholds its windows: the window says so below the list,
 // growing to make room, and says nothing once the desktop tells again.
 TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
@@ -125,14 +165,25 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     EXPECT_EQ(form.Panel2->text().right(7), QStringLiteral("1 tasks")); // the texts stay as they are
     form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen-partial.png"));
 
-    // Again: no second growth, but each reason says what it is.
-    for (const auto &[gap, start] : {std::pair{WindowSource::Gap::NoAnswer, u"The desktop did not answer in time"},
-                                     std::pair{WindowSource::Gap::Broken, u"The desktop broke the connection"}}) {
+    // Again: the list keeps its room, and each reason says what it is, in
+    // full, within the window.
+    using Gap = WindowSource::Gap;
+    for (const auto &[gap, start] :
+         {std::pair{Gap::NoAnswer, u"The desktop did not answer in time"},
+          std::pair{Gap::Broken, u"The desktop broke the connection"},
+          std::pair{Gap::HelperOff, u"GNOME tells its windows only to the Orvo 97 helper, which is switched off"},
+          std::pair{Gap::HelperAfterLogin, u"The Orvo 97 helper was installed after this login"},
+          std::pair{Gap::ExtensionsOff, u"All GNOME extensions are switched off"},
+          std::pair{Gap::HelperFailed, u"GNOME could not start the Orvo 97 helper"},
+          std::pair{Gap::HelperRefused, u"The Orvo 97 helper answers only the installed program"}}) {
         platform.windowSource.listGap = gap;
         form.FormActivate();
         EXPECT_EQ(form.ListBox1->geometry(), list);
         EXPECT_TRUE(form.Notice->text().startsWith(start)) << qPrintable(form.Notice->text());
         EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
+        EXPECT_GE(form.Notice->height(), form.Notice->heightForWidth(form.Notice->width()));
+        EXPECT_LE(form.Notice->geometry().bottom(), form.height());
+        EXPECT_FALSE(form.SwitchOn->isVisible()) << "no desktop to ask the user";
     }
 
     platform.windowSource.listGap = WindowSource::Gap::None;
@@ -140,4 +191,51 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     EXPECT_FALSE(form.Notice->isVisible());
     EXPECT_EQ(form.size(), size);
     EXPECT_EQ(form.ListBox1->geometry(), list);
+}
+
+// Where GNOME's helper is off, the notice offers to switch it on. The user
+// is asked first; a desktop that refuses is reported; once on, the list is
+// whole and the window back to its size.
+TEST(TfmMem, OffersToSwitchTheGnomeHelperOnAfterAsking)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}};
+    TfmMem form(platform, &desktop);
+    form.show();
+    const QSize whole = form.size();
+    const QRect list = form.ListBox1->geometry();
+
+    platform.windowSource.listGap = WindowSource::Gap::HelperOff;
+    form.FormActivate();
+    ASSERT_TRUE(form.SwitchOn->isVisible());
+    EXPECT_EQ(form.ListBox1->geometry(), list);
+    EXPECT_GT(form.SwitchOn->geometry().top(), form.Notice->geometry().bottom());
+    EXPECT_LE(form.SwitchOn->geometry().bottom(), form.height());
+    EXPECT_TRUE(form.SwitchOn->isEnabled());
+    form.grab().save(QStringLiteral(ORVO_PICTURES_DIR "/memory-screen-helper-off.png"));
+
+    desktop.askAnswers = {false};
+    form.SwitchOn->click();
+    ASSERT_EQ(desktop.questions.size(), 1);
+    EXPECT_TRUE(desktop.questions[0].contains(u"read the title of every window")) << qPrintable(desktop.questions[0]);
+    EXPECT_EQ(platform.windowSource.switchOns, 0) << "switched on without the user's word";
+    EXPECT_TRUE(form.SwitchOn->isVisible());
+
+    platform.windowSource.helperComesOn = false;
+    desktop.askAnswers = {true};
+    form.SwitchOn->click();
+    EXPECT_EQ(platform.windowSource.switchOns, 1);
+    EXPECT_EQ(desktop.errors, QStringList{QStringLiteral("GNOME did not switch the Orvo 97 helper on")});
+    EXPECT_TRUE(form.SwitchOn->isVisible());
+
+    platform.windowSource.helperComesOn = true;
+    desktop.askAnswers = {true};
+    form.SwitchOn->click();
+    EXPECT_EQ(platform.windowSource.switchOns, 2);
+    EXPECT_FALSE(form.Notice->isVisible());
+    EXPECT_FALSE(form.SwitchOn->isVisible());
+    EXPECT_EQ(form.size(), whole);
+    EXPECT_EQ(form.ListBox1->geometry(), list);
+    EXPECT_EQ(form.ListBox1->count(), 1);
 }

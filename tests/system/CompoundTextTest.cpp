@@ -1,4 +1,4 @@
-#include "system/linux/CompoundText.h"
+#include "system/linux/windows/CompoundText.h"
 
 #include <gtest/gtest.h>
 

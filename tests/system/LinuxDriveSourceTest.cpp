@@ -1,5 +1,5 @@
-#include "system/linux/LinuxDriveSource.h"
-#include "system/linux/SpaceProbe.h"
+#include "system/linux/files/LinuxDriveSource.h"
+#include "system/linux/files/SpaceProbe.h"
 
 #include "support/HangingFilesystem.h"
 

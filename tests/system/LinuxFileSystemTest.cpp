@@ -1,5 +1,5 @@
 #include "system/Threads.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxFileSystem.h"
 
 #include <gtest/gtest.h>
 

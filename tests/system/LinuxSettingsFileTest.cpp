@@ -1,5 +1,5 @@
-#include "system/linux/LinuxSettingsFile.h"
-#include "system/linux/XdgFolders.h"
+#include "system/linux/files/LinuxSettingsFile.h"
+#include "system/linux/files/XdgFolders.h"
 
 #include "support/ReadOnlyFolder.h"
 

@@ -1,6 +1,6 @@
-#include "system/linux/LinuxFileSystem.h"
-#include "system/linux/LinuxTrash.h"
-#include "system/linux/TrashRecord.h"
+#include "system/linux/files/LinuxFileSystem.h"
+#include "system/linux/files/LinuxTrash.h"
+#include "system/linux/files/TrashRecord.h"
 
 #include "support/ReadOnlyFolder.h"
 

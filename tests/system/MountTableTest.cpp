@@ -1,4 +1,4 @@
-#include "system/linux/MountTable.h"
+#include "system/linux/files/MountTable.h"
 
 #include <gtest/gtest.h>
 

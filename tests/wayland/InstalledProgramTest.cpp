@@ -7,7 +7,7 @@
 #include "WaylandSession.h"
 
 #include "support/AtspiClient.h"
-#include "system/linux/LinuxWindowSource.h"
+#include "system/linux/windows/LinuxWindowSource.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "main/TfmOrvo.h"
 #include "support/FakePlatform.h"
 #include "sysinfo/TfmMem.h"
-#include "system/linux/LinuxWindowSource.h"
+#include "system/linux/windows/LinuxWindowSource.h"
 #include "ui/BevelPanel.h"
 #include "ui/QtDesktop.h"
 

@@ -1,9 +1,9 @@
 #include "WaylandSession.h"
 
 #include "support/Xvfb.h"
-#include "system/linux/LinuxWindowSource.h"
-#include "system/linux/WaylandLink.h"
-#include "system/linux/WaylandToplevels.h"
+#include "system/linux/windows/LinuxWindowSource.h"
+#include "system/linux/windows/WaylandLink.h"
+#include "system/linux/windows/WaylandToplevels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LinuxMachineFacts.h"
 
-#include "system/linux/SafeFile.h"
+#include "system/linux/files/SafeFile.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

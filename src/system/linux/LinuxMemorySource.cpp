@@ -1,6 +1,6 @@
 #include "LinuxMemorySource.h"
 
-#include "system/linux/SafeFile.h"
+#include "system/linux/files/SafeFile.h"
 
 #include "system/Numbers.h"
 

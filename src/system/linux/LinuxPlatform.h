@@ -1,14 +1,14 @@
 #pragma once
 
 #include "system/Platform.h"
-#include "system/linux/LinuxDriveSource.h"
-#include "system/linux/LinuxFileSystem.h"
+#include "system/linux/files/LinuxDriveSource.h"
+#include "system/linux/files/LinuxFileSystem.h"
 #include "system/linux/LinuxMachineFacts.h"
 #include "system/linux/LinuxMemorySource.h"
 #include "system/linux/LinuxResourceProbe.h"
-#include "system/linux/LinuxSettingsFile.h"
-#include "system/linux/LinuxTrash.h"
-#include "system/linux/LinuxWindowSource.h"
+#include "system/linux/files/LinuxSettingsFile.h"
+#include "system/linux/files/LinuxTrash.h"
+#include "system/linux/windows/LinuxWindowSource.h"
 
 class LinuxPlatform : public Platform
 {

@@ -1,8 +1,8 @@
 #include "FolderListing.h"
 
 #include "system/Threads.h"
-#include "system/linux/Dirents.h"
-#include "system/linux/FileStat.h"
+#include "system/linux/files/Dirents.h"
+#include "system/linux/files/FileStat.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "LinuxTrash.h"
 
-#include "system/linux/Descriptor.h"
-#include "system/linux/FileStat.h"
-#include "system/linux/SafeFile.h"
-#include "system/linux/TrashRecord.h"
+#include "system/linux/files/Descriptor.h"
+#include "system/linux/files/FileStat.h"
+#include "system/linux/files/SafeFile.h"
+#include "system/linux/files/TrashRecord.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/linux/Dirents.h"
+#include "system/linux/files/Dirents.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // The window list of KDE Plasma.
 
-#include "system/linux/WaylandLink.h"
-#include "system/linux/WaylandToplevels.h"
+#include "system/linux/windows/WaylandLink.h"
+#include "system/linux/windows/WaylandToplevels.h"
 
 #include "plasma-window-management-client-protocol.h"
 

@@ -1,7 +1,7 @@
 #include "LinuxSettingsFile.h"
 
-#include "system/linux/FileLock.h"
-#include "system/linux/XdgFolders.h"
+#include "system/linux/files/FileLock.h"
+#include "system/linux/files/XdgFolders.h"
 
 #include <QFile>
 

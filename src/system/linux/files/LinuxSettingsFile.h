@@ -1,7 +1,7 @@
 #pragma once
 
 #include "system/SettingsFile.h"
-#include "system/linux/SafeFile.h"
+#include "system/linux/files/SafeFile.h"
 
 // The settings file in the user's configuration folder, named by its bytes.
 //

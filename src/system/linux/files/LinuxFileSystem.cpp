@@ -1,9 +1,9 @@
 #include "LinuxFileSystem.h"
 
-#include "system/linux/Descriptor.h"
-#include "system/linux/Dirents.h"
-#include "system/linux/FolderListing.h"
-#include "system/linux/TreeWalk.h"
+#include "system/linux/files/Descriptor.h"
+#include "system/linux/files/Dirents.h"
+#include "system/linux/files/FolderListing.h"
+#include "system/linux/files/TreeWalk.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -11,7 +11,8 @@
 // libxcb, every reply checked since a window can vanish while it is walked.
 // A window manager's frame stands for the window it frames (the one carrying
 // WM_STATE), and takes its title. Where neither tells, the list holds this
-// program's own top-level windows and says that it is partial.
+// program's own top-level windows and says that it is partial. GNOME's
+// windows come from our helper inside GNOME Shell, where it is switched on.
 class LinuxWindowSource : public WindowSource
 {
 public:
@@ -27,6 +28,7 @@ public:
 
     Listing read() const override;
     void addOwn(Listing *listing) const override;
+    bool switchHelperOn() const override;
 
     // Just the X server's list; false when no X server answers.
     bool x11Windows(QList<TopLevelWindow> *windows) const;

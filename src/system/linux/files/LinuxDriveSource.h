@@ -1,8 +1,8 @@
 #pragma once
 
 #include "system/DriveSource.h"
-#include "system/linux/MountTable.h"
-#include "system/linux/SpaceProbe.h"
+#include "system/linux/files/MountTable.h"
+#include "system/linux/files/SpaceProbe.h"
 
 #include <QHash>
 #include <QObject>

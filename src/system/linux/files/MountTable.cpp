@@ -1,6 +1,6 @@
 #include "MountTable.h"
 
-#include "system/linux/SafeFile.h"
+#include "system/linux/files/SafeFile.h"
 
 #include <QSet>
 

@@ -1,8 +1,9 @@
 #include "LinuxWindowSource.h"
 
-#include "system/linux/CompoundText.h"
-#include "system/linux/WaylandToplevels.h"
-#include "system/linux/XClients.h"
+#include "system/linux/windows/CompoundText.h"
+#include "system/linux/windows/GnomeWindows.h"
+#include "system/linux/windows/WaylandToplevels.h"
+#include "system/linux/windows/XClients.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -126,18 +127,63 @@ void LinuxWindowSource::addOwn(Listing *listing) const
     listing->windows = own + listing->windows;
 }
 
-// Runs on a worker: its own connections, and nothing of Qt's.
+namespace {
+
+WindowSource::Gap gapOf(WaylandToplevels::Outcome outcome)
+{
+    using Outcome = WaylandToplevels::Outcome;
+    return outcome == Outcome::NoProtocol ? WindowSource::Gap::Withheld
+        : outcome == Outcome::NoAnswer    ? WindowSource::Gap::NoAnswer
+                                          : WindowSource::Gap::Broken;
+}
+
+WindowSource::Gap gapOf(GnomeWindows::Outcome outcome)
+{
+    using Outcome = GnomeWindows::Outcome;
+    using Gap = WindowSource::Gap;
+    switch (outcome) {
+    case Outcome::Listed:
+        return Gap::None;
+    case Outcome::NotGnome:
+    case Outcome::NotInstalled:
+        return Gap::Withheld;
+    case Outcome::Off:
+        return Gap::HelperOff;
+    case Outcome::AfterLogin:
+        return Gap::HelperAfterLogin;
+    case Outcome::ExtensionsOff:
+        return Gap::ExtensionsOff;
+    case Outcome::Failed:
+        return Gap::HelperFailed;
+    case Outcome::Refused:
+        return Gap::HelperRefused;
+    case Outcome::NoAnswer:
+        return Gap::NoAnswer;
+    case Outcome::Broken:
+        break;
+    }
+    return Gap::Broken;
+}
+
+} // namespace
+
+// Runs on a worker: its own connections, and nothing of Qt's windows.
 WindowSource::Listing LinuxWindowSource::read() const
 {
     Listing listing;
     if (!m_wayland.isEmpty()) {
+        const auto deadline = GnomeWindows::Clock::now() + m_budget;
         const auto outcome = WaylandToplevels::list(m_wayland, m_budget, &listing.windows);
         if (outcome == WaylandToplevels::Outcome::Listed)
             return listing;
+        listing.gap = gapOf(outcome);
+        if (outcome == WaylandToplevels::Outcome::NoProtocol) {
+            const auto gnome = GnomeWindows::list(deadline, &listing.windows);
+            if (gnome == GnomeWindows::Outcome::Listed)
+                return listing;
+            listing.gap = gapOf(gnome);
+        }
         // XWayland's clients and our own are all that can be learnt here.
-        listing.gap = outcome == WaylandToplevels::Outcome::NoProtocol ? Gap::Withheld
-            : outcome == WaylandToplevels::Outcome::NoAnswer           ? Gap::NoAnswer
-                                                                       : Gap::Broken;
         // Under XWayland our windows are X11 clients too. (The platform's
         // name is set once, before any window.)
         const bool x11 = x11Windows(&listing.windows);
@@ -149,4 +195,10 @@ WindowSource::Listing LinuxWindowSource::read() const
         listing.withoutOwn = true;
     }
     return listing;
+}
+
+bool LinuxWindowSource::switchHelperOn() const
+{
+    // The user waits for this one, having asked for it.
+    return GnomeWindows::switchOn(GnomeWindows::Clock::now() + std::chrono::seconds(5));
 }

@@ -1,10 +1,10 @@
 #include "TreeWalk.h"
 
-#include "system/linux/Descriptor.h"
-#include "system/linux/Dirents.h"
-#include "system/linux/FileStat.h"
+#include "system/linux/files/Descriptor.h"
+#include "system/linux/files/Dirents.h"
+#include "system/linux/files/FileStat.h"
 #include "system/Threads.h"
-#include "system/linux/MountTable.h"
+#include "system/linux/files/MountTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "LinuxDriveSource.h"
 
-#include "system/linux/MountTable.h"
+#include "system/linux/files/MountTable.h"
 
 #include <QAbstractEventDispatcher>
 

@@ -1,7 +1,7 @@
 // The window list of sway and the other wlroots desktops.
 
-#include "system/linux/WaylandLink.h"
-#include "system/linux/WaylandToplevels.h"
+#include "system/linux/windows/WaylandLink.h"
+#include "system/linux/windows/WaylandToplevels.h"
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 

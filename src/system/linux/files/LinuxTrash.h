@@ -1,7 +1,7 @@
 #pragma once
 
 #include "system/Trash.h"
-#include "system/linux/XdgFolders.h"
+#include "system/linux/files/XdgFolders.h"
 
 // The freedesktop.org trash (specification 1.0). A file on the filesystem of
 // the home trash ($XDG_DATA_HOME/Trash) goes there; a file on another

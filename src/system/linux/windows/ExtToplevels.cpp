@@ -3,8 +3,8 @@
 // stacking order. Built where the system's wayland-protocols carries it
 // (1.36 and later).
 
-#include "system/linux/WaylandLink.h"
-#include "system/linux/WaylandToplevels.h"
+#include "system/linux/windows/WaylandLink.h"
+#include "system/linux/windows/WaylandToplevels.h"
 
 #include "ext-foreign-toplevel-list-v1-client-protocol.h"
 

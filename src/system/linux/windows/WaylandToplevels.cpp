@@ -1,6 +1,6 @@
 #include "WaylandToplevels.h"
 
-#include "system/linux/WaylandLink.h"
+#include "system/linux/windows/WaylandLink.h"
 
 namespace WaylandToplevels {
 
