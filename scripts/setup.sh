@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
     dbus at-spi2-core man-db
-    sway xwayland foot wtype grim weston kwin-wayland x11-apps
+    sway xwayland foot wtype grim weston kwin-wayland x11-apps gnome-shell
 )
 
 # Where the release has them: labwc (Debian 13 and later) for the Wayland tests.

@@ -116,6 +116,15 @@ bool AtspiClient::doAction(const Object &of, int index)
         && reply.arguments().first().toBool();
 }
 
+bool AtspiClient::startAction(const Object &of, int index)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(of.first, of.second.path(),
+                                                          QStringLiteral("org.a11y.atspi.Action"),
+                                                          QStringLiteral("DoAction"));
+    message << index;
+    return m_bus.send(message);
+}
+
 int AtspiClient::childCount(const Object &of)
 {
     return property(of, Accessible, "ChildCount").toInt();

@@ -35,6 +35,9 @@ public:
     QString description(const Object &object);
     // Runs the object's action of that index (a menu item's first is "press").
     bool doAction(const Object &object, int index = 0);
+    // The same without waiting for the answer, which a modal box that the
+    // action opens may hold back.
+    bool startAction(const Object &object, int index = 0);
     int childCount(const Object &object);
     std::vector<unsigned> state(const Object &object);
     Object childAt(const Object &object, int index);

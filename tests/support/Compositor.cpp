@@ -90,6 +90,17 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
         QDir(m_dir).mkdir(QStringLiteral("labwc")); // no configuration: its defaults
         arguments << QStringLiteral("-C") << m_dir + QStringLiteral("/labwc") << QStringLiteral("-s") << hook;
         break;
+    case Kind::Gnome:
+        program = QStringLiteral("gnome-shell");
+        environment.insert(QStringLiteral("HOME"), qEnvironmentVariable("HOME"));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           (dataDirs + QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")})
+                               .join(u':'));
+        for (const char *bus : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
+            environment.insert(QString::fromLatin1(bus), qEnvironmentVariable(bus));
+        arguments << QStringLiteral("--headless") << QStringLiteral("--wayland") << QStringLiteral("--virtual-monitor")
+                  << QStringLiteral("%1x%2").arg(Width).arg(Height);
+        break;
     case Kind::Weston:
         program = QStringLiteral("weston");
         arguments << QStringLiteral("--backend=headless-backend.so") << QStringLiteral("--socket=orvo-weston")
@@ -132,6 +143,11 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
             if (QFileInfo::exists(m_dir + QStringLiteral("/run/orvo-weston")))
                 m_socket = (m_dir + QStringLiteral("/run/orvo-weston")).toLocal8Bit();
             return !m_socket.isEmpty();
+        }
+        if (kind == Kind::Gnome) {
+            if (QFileInfo::exists(m_dir + QStringLiteral("/run/wayland-0")))
+                m_socket = (m_dir + QStringLiteral("/run/wayland-0")).toLocal8Bit();
+            return !m_socket.isEmpty() && findXWayland();
         }
         return readHookEnvironment();
     }, 20000);
@@ -185,6 +201,40 @@ bool Compositor::readHookEnvironment()
             m_xauthority = value;
     }
     return !m_socket.isEmpty();
+}
+
+// GNOME Shell's XWayland: the display whose lock file names the shell (it
+// listens for X clients itself) or its XWayland, and the authority file in
+// the shell's runtime folder.
+bool Compositor::findXWayland()
+{
+    const qint64 shell = m_compositor->processId();
+    const auto parentOf = [](qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("PPid:"))
+                return line.mid(5).trimmed().toLongLong();
+        }
+        return qint64(-1);
+    };
+    const QStringList auth = QDir(m_dir + QStringLiteral("/run"))
+                                 .entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
+    if (auth.isEmpty())
+        return false;
+    for (const QString &lock : QDir(QStringLiteral("/tmp")).entryList({QStringLiteral(".X*-lock")}, QDir::Files | QDir::Hidden)) {
+        QFile file(QStringLiteral("/tmp/") + lock);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 pid = file.readAll().trimmed().toLongLong();
+        if (pid == shell || parentOf(pid) == shell) {
+            m_x11 = ":" + lock.mid(2, lock.size() - 7).toLatin1();
+            m_xauthority = (m_dir + QStringLiteral("/run/") + auth.constFirst()).toLocal8Bit();
+            return true;
+        }
+    }
+    return false;
 }
 
 Compositor::~Compositor()

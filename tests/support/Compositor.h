@@ -15,11 +15,13 @@
 // refuses root), and so do the clients started through it. Only the
 // processes started here are ever stopped. KWin checks permissions as on a
 // desktop: it lends its restricted protocols only to programs whose desktop
-// entry, found on XDG_DATA_DIRS, names them.
+// entry, found on XDG_DATA_DIRS, names them. GNOME Shell reads its settings
+// from the session's home, as the session bus's dconf writes them, and finds
+// its extensions on XDG_DATA_DIRS.
 class Compositor
 {
 public:
-    enum class Kind { Sway, KWin, Weston, Labwc };
+    enum class Kind { Sway, KWin, Weston, Labwc, Gnome };
 
     // A test's own helper that KWin is to trust with some of its restricted
     // interfaces, by a desktop entry written for it.
@@ -29,8 +31,8 @@ public:
         QStringList interfaces;
     };
 
-    // `dataDirs` come first on KWin's XDG_DATA_DIRS (an installed
-    // program's share folder).
+    // `dataDirs` come first on KWin's and GNOME Shell's XDG_DATA_DIRS (an
+    // installed program's share folder).
     explicit Compositor(Kind kind, const QList<Trust> &trusted = {}, const QStringList &dataDirs = {});
     ~Compositor();
     Compositor(const Compositor &) = delete;
@@ -44,6 +46,8 @@ public:
     QByteArray socket() const { return m_socket; }
     // XWayland's display; empty where the compositor has none.
     QByteArray x11Display() const { return m_x11; }
+    // The authority file its X clients need, where it asks for one.
+    QByteArray xauthority() const { return m_xauthority; }
 
     // Starts a client on this desktop; it is stopped with the compositor.
     // Extra variables are added to the client's environment.
@@ -58,6 +62,7 @@ private:
     QProcess *launch(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     QProcessEnvironment clientEnvironment() const;
     bool readHookEnvironment();
+    bool findXWayland();
     QString writeTrust(const QList<Trust> &trusted);
 
     Kind m_kind;

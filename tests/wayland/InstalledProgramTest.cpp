@@ -4,6 +4,7 @@
 // `cmake --install --prefix`, started on a KWin of its own, and its Memory
 // Screen is opened from the menu and read as a screen reader reads it.
 
+#include "MemoryScreenReader.h"
 #include "WaylandSession.h"
 
 #include "support/AtspiClient.h"
@@ -19,12 +20,6 @@ namespace {
 
 const QString Native = QStringLiteral("A native window");
 const QString X11 = QStringLiteral("An X client");
-
-struct Reading
-{
-    QStringList titles;
-    QString notice; // the list's description: empty when the list is whole
-};
 
 class InstalledProgram : public testing::Test
 {
@@ -85,40 +80,14 @@ protected:
 private:
     Reading readOnce(Compositor &kwin)
     {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
-        QProcess *program = kwin.start(prefix.filePath(QStringLiteral("bin/orvo97")), {}, environment);
-        const auto inProgram = [&](const QString &name) {
-            for (const AtspiClient::Object &application : atspi.applications()) {
-                if (atspi.name(application) == u"orvo97")
-                    return atspi.find(application, 0, name);
-            }
-            return AtspiClient::Object();
-        };
+        MemoryScreenReader reader(atspi);
+        QProcess *program = reader.open(kwin, prefix.filePath(QStringLiteral("bin/orvo97")));
         Reading reading;
-        AtspiClient::Object menuItem, list;
-        Compositor::waitFor([&] {
-            menuItem = inProgram(QStringLiteral("Whats Running"));
-            return !menuItem.first.isEmpty();
-        });
-        EXPECT_FALSE(menuItem.first.isEmpty()) << "the program's menu never reached the accessibility bus";
-        if (!menuItem.first.isEmpty() && atspi.doAction(menuItem)) {
-            Compositor::waitFor([&] {
-                list = inProgram(QStringLiteral("Windows"));
-                if (list.first.isEmpty())
-                    return false;
-                reading.titles.clear();
-                for (const AtspiClient::Object &item : atspi.children(list))
-                    reading.titles << atspi.name(item);
-                reading.notice = atspi.description(list);
-                return reading.titles.contains(X11);
-            });
+        if (program) {
+            reading = reader.read([](const Reading &r) { return r.titles.contains(X11); });
+            program->terminate();
+            program->waitForFinished(5000);
         }
-        program->terminate();
-        program->waitForFinished(5000);
         return reading;
     }
 };

@@ -1,6 +1,7 @@
 // The Wayland tests run on a headless compositor of their own (sway, or KWin
 // or labwc as ORVO_WAYLAND_SESSION names them), and this program is one of
-// its native clients, as the program is on a Wayland desktop.
+// its native clients, as the program is on a Wayland desktop. The GNOME
+// tests start a GNOME Shell of their own for each case.
 
 #include "WaylandSession.h"
 
@@ -18,6 +19,12 @@ Compositor *WaylandSession::compositor = nullptr;
 int main(int argc, char **argv)
 {
     const QByteArray name = qgetenv("ORVO_WAYLAND_SESSION");
+    if (name == "gnome") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     const Compositor::Kind kind = name == "kwin" ? Compositor::Kind::KWin
         : name == "labwc"                        ? Compositor::Kind::Labwc
                                                  : Compositor::Kind::Sway;

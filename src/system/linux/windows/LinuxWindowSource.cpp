@@ -176,13 +176,11 @@ WindowSource::Listing LinuxWindowSource::read() const
         const auto outcome = WaylandToplevels::list(m_wayland, m_budget, &listing.windows);
         if (outcome == WaylandToplevels::Outcome::Listed)
             return listing;
-        listing.gap = gapOf(outcome);
-        if (outcome == WaylandToplevels::Outcome::NoProtocol) {
-            const auto gnome = GnomeWindows::list(deadline, &listing.windows);
-            if (gnome == GnomeWindows::Outcome::Listed)
-                return listing;
-            listing.gap = gapOf(gnome);
-        }
+        listing.gap = outcome == WaylandToplevels::Outcome::NoProtocol
+            ? gapOf(GnomeWindows::list(deadline, &listing.windows))
+            : gapOf(outcome);
+        if (listing.gap == Gap::None)
+            return listing;
         // XWayland's clients and our own are all that can be learnt here.
         // Under XWayland our windows are X11 clients too. (The platform's
         // name is set once, before any window.)

@@ -1,0 +1,56 @@
+#include "MemoryScreenReader.h"
+
+#include <gtest/gtest.h>
+
+AtspiClient::Object MemoryScreenReader::find(const QString &name)
+{
+    for (const AtspiClient::Object &application : m_atspi.applications()) {
+        if (m_atspi.name(application) == u"orvo97")
+            return m_atspi.find(application, 0, name);
+    }
+    return {};
+}
+
+QProcess *MemoryScreenReader::open(Compositor &desktop, const QString &program, const QProcessEnvironment &extra)
+{
+    QProcessEnvironment environment = extra;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess *started = desktop.start(program, {}, environment);
+    AtspiClient::Object menuItem;
+    Compositor::waitFor([&] {
+        menuItem = find(QStringLiteral("Whats Running"));
+        return !menuItem.first.isEmpty();
+    });
+    EXPECT_FALSE(menuItem.first.isEmpty()) << "the program's menu never reached the accessibility bus";
+    if (menuItem.first.isEmpty() || !m_atspi.doAction(menuItem))
+        return nullptr;
+    return started;
+}
+
+Reading MemoryScreenReader::read(const std::function<bool(const Reading &)> &done)
+{
+    Reading reading;
+    Compositor::waitFor([&] {
+        const AtspiClient::Object list = find(QStringLiteral("Windows"));
+        if (list.first.isEmpty())
+            return false;
+        reading.titles.clear();
+        for (const AtspiClient::Object &item : m_atspi.children(list))
+            reading.titles << m_atspi.name(item);
+        reading.notice = m_atspi.description(list);
+        return done(reading);
+    });
+    return reading;
+}
+
+bool MemoryScreenReader::press(const QString &name)
+{
+    AtspiClient::Object object;
+    Compositor::waitFor([&] {
+        object = find(name);
+        return !object.first.isEmpty();
+    });
+    return !object.first.isEmpty() && m_atspi.startAction(object);
+}
