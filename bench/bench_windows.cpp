@@ -7,15 +7,25 @@
 // Then Wayland: a headless sway, first quiet (a few windows: one listing
 // under 5 ms), then with 300 native windows, listed from the compositor: at
 // most twice the X11 listing's time above.
+// Then GNOME: a headless GNOME Shell with our helper, which names this
+// benchmark as the program it answers, and 50 windows: one listing through
+// the helper, median under 5 ms. GNOME Shell needs a session of its own:
+// run this through tests/support/gnome-session.sh.
 // Exits 1 when a target is missed.
 
 #include "Timing.h"
 #include "support/Compositor.h"
 #include "support/Xvfb.h"
+#include "system/linux/windows/GnomeWindows.h"
 #include "system/linux/windows/LinuxWindowSource.h"
 #include "system/linux/windows/WaylandToplevels.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -201,6 +211,65 @@ void waylandDesktop(double x11, bool *ok)
     *ok = met && *ok;
 }
 
+// The helper as the build made it, but answering this benchmark.
+bool helperFor(const QString &program, const QString &share)
+{
+    const QString into = share + QStringLiteral("/gnome-shell/extensions/" ORVO_HELPER_UUID);
+    QFile made(QStringLiteral(ORVO_HELPER_DIR "/extension.js"));
+    if (!QDir().mkpath(into) || !made.open(QIODevice::ReadOnly)
+        || !QFile::copy(QStringLiteral(ORVO_HELPER_DIR "/metadata.json"), into + QStringLiteral("/metadata.json")))
+        return false;
+    QByteArray text = made.readAll();
+    const qsizetype line = text.indexOf("\nconst ProgramPath = '");
+    if (line < 0)
+        return false;
+    text.replace(line, text.indexOf('\n', line + 1) - line, "\nconst ProgramPath = '" + program.toUtf8() + "';");
+    QFile extension(into + QStringLiteral("/extension.js"));
+    return extension.open(QIODevice::WriteOnly) && extension.write(text) == text.size();
+}
+
+void gnomeDesktop(bool *ok)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
+        std::printf("GNOME Shell: not measured (install gnome-shell; run through tests/support/gnome-session.sh)  MISSED\n");
+        *ok = false;
+        return;
+    }
+    QTemporaryDir share;
+    QProcess gsettings;
+    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.gnome.shell"),
+                                                  QStringLiteral("enabled-extensions"),
+                                                  QStringLiteral("['" ORVO_HELPER_UUID "']")});
+    if (!helperFor(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), share.path())
+        || !gsettings.waitForFinished(10000) || gsettings.exitCode() != 0) {
+        std::printf("GNOME Shell: the helper could not be set up  MISSED\n");
+        *ok = false;
+        return;
+    }
+    Compositor shell(Compositor::Kind::Gnome, {}, {share.path()});
+    if (!shell.running()) {
+        std::printf("GNOME Shell did not start: %s\n", qPrintable(shell.why()));
+        *ok = false;
+        return;
+    }
+    QProcessEnvironment onWayland;
+    onWayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    shell.start(QStringLiteral(ORVO_TITLED_WINDOW), {QStringLiteral("Message"), QStringLiteral("--count"),
+                                                     QStringLiteral("50")}, onWayland);
+    QList<TopLevelWindow> windows;
+    const auto listOnce = [&] {
+        return GnomeWindows::list(GnomeWindows::Clock::now() + std::chrono::seconds(1), &windows);
+    };
+    Compositor::waitFor([&] { return listOnce() == GnomeWindows::Outcome::Listed && messageCount(windows) == 50; },
+                        60000);
+    const Timing ours = Timing::of(Runs, listOnce);
+    const bool met = ours.median < 5.0 && listOnce() == GnomeWindows::Outcome::Listed && messageCount(windows) == 50;
+    std::printf("%-44s median %8.2f ms  worst %8.2f ms  (target: median under 5 ms)  %s\n",
+                "GNOME list through the helper, 50 windows", ours.median, ours.worst, met ? "met" : "MISSED");
+    *ok = met && *ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,6 +284,7 @@ int main(int argc, char **argv)
         deepTrees(bare.display(), "no window manager, 100 x 400 descendants", &ok);
     if (x11 > 0)
         waylandDesktop(x11, &ok);
+    gnomeDesktop(&ok);
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }
