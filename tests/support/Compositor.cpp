@@ -147,7 +147,9 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
         if (kind == Kind::Gnome) {
             if (QFileInfo::exists(m_dir + QStringLiteral("/run/wayland-0")))
                 m_socket = (m_dir + QStringLiteral("/run/wayland-0")).toLocal8Bit();
-            return !m_socket.isEmpty() && findXWayland();
+            // Clients that come while it still starts up (its overview on
+            // show) may be dropped: Qt's on GNOME Shell 48 were, now and then.
+            return !m_socket.isEmpty() && findXWayland() && log().contains("GNOME Shell started");
         }
         return readHookEnvironment();
     }, 20000);

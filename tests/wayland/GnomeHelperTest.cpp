@@ -36,11 +36,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(prefix.isValid());
-        QProcess install;
-        install.start(QStringLiteral(ORVO_INSTALL_TO),
-                      {QStringLiteral(ORVO_BUILD_DIR), prefix.path(), QStringLiteral("--strip")});
-        ASSERT_TRUE(install.waitForFinished(120000));
-        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+        const QString failed = installProgram(prefix.path());
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
         ASSERT_TRUE(atspi.connect()) << "no accessibility bus: run under gnome-session.sh";
     }
 
@@ -78,8 +75,9 @@ protected:
     }
 
     // Starts `binary`, reads its Memory Screen until `done` holds, ends it.
-    // A reading that comes too early for the windows is taken again, with a
-    // new start, a few times.
+    // A reading that comes too early for the windows, or finds GNOME Shell
+    // too busy painting without a GPU to answer within the program's budget,
+    // is taken again, with a new start, a few times.
     Reading memoryScreen(Compositor &shell, const QString &binary, const std::function<bool(const Reading &)> &done,
                          const QProcessEnvironment &extra = {})
     {
@@ -88,11 +86,11 @@ protected:
             MemoryScreenReader reader(atspi);
             QProcess *started = reader.open(shell, binary, extra);
             if (started) {
-                reading = reader.read(done);
+                reading = reader.read([&](const Reading &r) { return done(r) || r.notice.contains(u"did not answer"); });
                 started->terminate();
                 started->waitForFinished(5000);
             }
-            if (done(reading))
+            if (done(reading) && !reading.notice.contains(u"did not answer"))
                 break;
         }
         return reading;

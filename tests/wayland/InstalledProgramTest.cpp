@@ -24,17 +24,11 @@ const QString X11 = QStringLiteral("An X client");
 class InstalledProgram : public testing::Test
 {
 protected:
-    // Stripped, as the package and the README install it: KWin hashes a
-    // client's binary at each connection, and a 30 MB unstripped build takes
-    // that past the program's 0.2 s budget on this machine.
     void SetUp() override
     {
         ASSERT_TRUE(prefix.isValid());
-        QProcess install;
-        install.start(QStringLiteral(ORVO_INSTALL_TO),
-                      {QStringLiteral(ORVO_BUILD_DIR), prefix.path(), QStringLiteral("--strip")});
-        ASSERT_TRUE(install.waitForFinished(120000));
-        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+        const QString failed = installProgram(prefix.path());
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
         ASSERT_TRUE(atspi.connect()) << "no accessibility bus: run under dbus-run-session";
     }
 

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+QString installProgram(const QString &prefix)
+{
+    QProcess install;
+    install.start(QStringLiteral(ORVO_INSTALL_TO), {QStringLiteral(ORVO_BUILD_DIR), prefix, QStringLiteral("--strip")});
+    if (!install.waitForFinished(120000))
+        return QStringLiteral("the install did not end");
+    return install.exitCode() == 0 ? QString() : QString::fromLocal8Bit(install.readAllStandardError());
+}
+
 AtspiClient::Object MemoryScreenReader::find(const QString &name)
 {
     for (const AtspiClient::Object &application : m_atspi.applications()) {
@@ -23,7 +32,10 @@ QProcess *MemoryScreenReader::open(Compositor &desktop, const QString &program, 
         menuItem = find(QStringLiteral("Whats Running"));
         return !menuItem.first.isEmpty();
     });
-    EXPECT_FALSE(menuItem.first.isEmpty()) << "the program's menu never reached the accessibility bus";
+    EXPECT_FALSE(menuItem.first.isEmpty()) << "the program's menu never reached the accessibility bus; "
+                                           << (started->state() == QProcess::Running ? "it runs" : "it ended")
+                                           << "; the desktop's log ends:\n"
+                                           << desktop.log().right(1500).constData();
     if (menuItem.first.isEmpty() || !m_atspi.doAction(menuItem))
         return nullptr;
     return started;

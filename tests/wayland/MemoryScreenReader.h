@@ -18,6 +18,12 @@ struct Reading
     QString notice; // the list's description: empty when the list is whole
 };
 
+// Installs the build into `prefix`, stripped, as the package and the README
+// install it (KWin hashes a client's binary at each connection, and a 30 MB
+// unstripped build takes that past the program's 0.2 s budget); empty, or
+// what went wrong.
+QString installProgram(const QString &prefix);
+
 class MemoryScreenReader
 {
 public:
