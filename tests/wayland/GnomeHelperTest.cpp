@@ -47,14 +47,12 @@ protected:
     // A GNOME Shell that finds the helper (or not), with it switched on (or
     // not) as the user's settings say, and three windows: a native one, a
     // native one minimized, and an X11 one. Returns once the X11 one is up.
-    std::unique_ptr<Compositor> desktop(bool helperInstalled, bool helperOn)
+    std::unique_ptr<Compositor> desktop(bool helperInstalled, bool helperOn, bool extensionsOff = false)
     {
-        QProcess gsettings;
-        gsettings.start(QStringLiteral("gsettings"),
-                        {QStringLiteral("set"), QStringLiteral("org.gnome.shell"), QStringLiteral("enabled-extensions"),
-                         helperOn ? QStringLiteral("['" ORVO_HELPER_UUID "']") : QStringLiteral("@as []")});
-        EXPECT_TRUE(gsettings.waitForFinished(10000) && gsettings.exitCode() == 0)
-            << gsettings.readAllStandardError().constData();
+        setting(QStringLiteral("enabled-extensions"),
+                helperOn ? QStringLiteral("['" ORVO_HELPER_UUID "']") : QStringLiteral("@as []"));
+        setting(QStringLiteral("disable-user-extensions"),
+                extensionsOff ? QStringLiteral("true") : QStringLiteral("false"));
         auto shell = std::make_unique<Compositor>(Compositor::Kind::Gnome, QList<Compositor::Trust>{},
                                                   helperInstalled ? QStringList{share()} : QStringList{});
         if (!shell->running())
@@ -72,6 +70,15 @@ protected:
                 && std::any_of(windows.begin(), windows.end(), [](const TopLevelWindow &w) { return w.title == X11; });
         });
         return shell;
+    }
+
+    // The user's GNOME Shell settings, in the session's home.
+    static void setting(const QString &key, const QString &value)
+    {
+        QProcess gsettings;
+        gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.gnome.shell"), key, value});
+        EXPECT_TRUE(gsettings.waitForFinished(10000) && gsettings.exitCode() == 0)
+            << gsettings.readAllStandardError().constData();
     }
 
     // Starts `binary`, reads its Memory Screen until `done` holds, ends it.
@@ -178,4 +185,15 @@ TEST_F(GnomeHelper, WithoutTheHelperTheListIsPartialAndSaysWhy)
     const Reading later = memoryScreen(*shell, program(), x11Listed, installedHere);
     EXPECT_TRUE(later.notice.startsWith(u"The Orvo 97 helper was installed after this login"))
         << qPrintable(later.notice);
+}
+
+// With all extensions switched off by the user, the helper too is off, and
+// the notice says that rather than offering to switch the helper on.
+TEST_F(GnomeHelper, AllExtensionsSwitchedOffIsSaid)
+{
+    const std::unique_ptr<Compositor> shell = desktop(true, true, true);
+    ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
+    const Reading reading = memoryScreen(*shell, program(), [](const Reading &r) { return r.titles.contains(X11); });
+    EXPECT_TRUE(reading.notice.startsWith(u"All GNOME extensions are switched off")) << qPrintable(reading.notice);
+    EXPECT_FALSE(reading.titles.contains(Native)) << qPrintable(reading.titles.join(u'|'));
 }
