@@ -1,0 +1,154 @@
+// Start-up as the user waits for it: from the start of the process to its
+// main window mapped, under Xvfb with openbox. The program, a bare Qt Widgets
+// window (one label, the same Qt: the floor for any Qt program) and gkrellm
+// are started in turns, 15 times each, with a fresh home each time, and timed
+// to the map of their window's frame. Targets: at most 1.1 x the bare window
+// and at most 0.85 x gkrellm, medians. Exits 1 when a target is missed.
+
+#include "support/Xvfb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 15;
+
+struct Contender
+{
+    const char *name;
+    QString program;
+    QStringList arguments;
+    std::vector<double> ms;
+
+    double median()
+    {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[ms.size() / 2];
+    }
+};
+
+// Starts the program and waits for a top-level window (a frame, under
+// openbox) to be mapped; the milliseconds that took, or -1.
+double timeToMap(xcb_connection_t *c, xcb_window_t root, const QByteArray &display, Contender &contender)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    while (xcb_generic_event_t *stale = xcb_poll_for_event(c))
+        free(stale);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(contender.program, contender.arguments);
+    double ms = -1;
+    while (clock.elapsed() < 10000) {
+        xcb_generic_event_t *event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                break;
+            QThread::usleep(200);
+            continue;
+        }
+        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+            && reinterpret_cast<xcb_map_notify_event_t *>(event)->event == root;
+        free(event);
+        if (mapped) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Xvfb x11;
+    if (!x11.running()) {
+        std::printf("Xvfb did not start\n");
+        return 1;
+    }
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x11.display()));
+    QProcess openbox;
+    openbox.setProcessEnvironment(onDisplay);
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!openbox.waitForStarted(5000)) {
+        std::printf("openbox did not start\n");
+        return 1;
+    }
+    QThread::msleep(500);
+
+    xcb_connection_t *c = xcb_connect(x11.display().constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    std::vector<Contender> contenders{{"orvo97", QStringLiteral(ORVO_PROGRAM), {}, {}},
+                                      {"bare Qt window", QStringLiteral(ORVO_BARE_WINDOW), {}, {}}};
+    const QString gkrellm = QStandardPaths::findExecutable(QStringLiteral("gkrellm"));
+    if (!gkrellm.isEmpty())
+        contenders.push_back({"gkrellm", gkrellm, {}, {}});
+    else
+        std::printf("gkrellm is not installed: its ratio is not measured (apt-get install gkrellm)\n");
+    // One round each first, not counted: the page cache holds every library.
+    for (Contender &contender : contenders)
+        timeToMap(c, root, x11.display(), contender);
+    for (int run = 0; run < Runs; ++run) {
+        for (Contender &contender : contenders) {
+            const double ms = timeToMap(c, root, x11.display(), contender);
+            if (ms >= 0)
+                contender.ms.push_back(ms);
+        }
+    }
+    bool ok = true;
+    for (Contender &contender : contenders) {
+        std::printf("%-16s median %7.1f ms over %zu starts\n", contender.name, contender.median(),
+                    contender.ms.size());
+        ok = ok && contender.ms.size() == Runs;
+    }
+    const double ours = contenders[0].median(), bare = contenders[1].median();
+    const bool nearBare = ours <= 1.1 * bare;
+    std::printf("orvo97 / bare Qt window: %.2f (target 1.10)  %s\n", ours / bare, nearBare ? "met" : "MISSED");
+    ok = ok && nearBare;
+    if (contenders.size() > 2) {
+        const double theirs = contenders[2].median();
+        const bool ahead = ours <= 0.85 * theirs;
+        std::printf("orvo97 / gkrellm: %.2f (target 0.85)  %s\n", ours / theirs, ahead ? "met" : "MISSED");
+        ok = ok && ahead;
+    } else {
+        ok = false;
+    }
+    xcb_disconnect(c);
+    openbox.terminate();
+    openbox.waitForFinished(3000);
+    std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
+    return ok ? 0 : 1;
+}
