@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <chrono>
 
 #include <cstdio>
 
@@ -36,7 +39,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
     QApplication::setDesktopFileName(OrvoApp::AppId);
-    QApplication::setWindowIcon(OrvoApp::icon());
     FontFaces::install();
     ScreenFit::install();
 
@@ -46,6 +48,9 @@ int main(int argc, char *argv[])
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
     fmOrvo.show();
+    // Decoding the icon's seven sizes takes longer than anything the first
+    // paint needs: the window manager gets it a moment after the window.
+    QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] { QApplication::setWindowIcon(OrvoApp::icon()); });
     if (!geometry.isEmpty()) {
         const QRect available = fmOrvo.screen()->availableGeometry();
         fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));
