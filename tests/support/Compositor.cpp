@@ -98,8 +98,14 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
                                .join(u':'));
         for (const char *bus : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
             environment.insert(QString::fromLatin1(bus), qEnvironmentVariable(bus));
+        // The session's runtime folder, as in a login: GNOME Shell 48 hears
+        // of its own settings' changes (an extension switched on) only
+        // through dconf's files there.
+        m_runtime = qEnvironmentVariable("XDG_RUNTIME_DIR", m_dir + QStringLiteral("/run"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
         arguments << QStringLiteral("--headless") << QStringLiteral("--wayland") << QStringLiteral("--virtual-monitor")
-                  << QStringLiteral("%1x%2").arg(Width).arg(Height);
+                  << QStringLiteral("%1x%2").arg(Width).arg(Height) << QStringLiteral("--wayland-display")
+                  << QStringLiteral("orvo-") + QFileInfo(m_dir).fileName();
         break;
     case Kind::Weston:
         program = QStringLiteral("weston");
@@ -145,8 +151,9 @@ Compositor::Compositor(Kind kind, const QList<Trust> &trusted, const QStringList
             return !m_socket.isEmpty();
         }
         if (kind == Kind::Gnome) {
-            if (QFileInfo::exists(m_dir + QStringLiteral("/run/wayland-0")))
-                m_socket = (m_dir + QStringLiteral("/run/wayland-0")).toLocal8Bit();
+            const QString socket = m_runtime + QStringLiteral("/orvo-") + QFileInfo(m_dir).fileName();
+            if (QFileInfo::exists(socket))
+                m_socket = socket.toLocal8Bit();
             // Clients that come while it still starts up (its overview on
             // show) may be dropped: Qt's on GNOME Shell 48 were, now and then.
             return !m_socket.isEmpty() && findXWayland() && log().contains("GNOME Shell started");
@@ -221,8 +228,9 @@ bool Compositor::findXWayland()
         }
         return qint64(-1);
     };
-    const QStringList auth = QDir(m_dir + QStringLiteral("/run"))
-                                 .entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
+    // The newest: earlier shells of the session leave theirs.
+    const QStringList auth = QDir(m_runtime).entryList({QStringLiteral(".mutter-Xwaylandauth.*")},
+                                                       QDir::Files | QDir::Hidden, QDir::Time);
     if (auth.isEmpty())
         return false;
     for (const QString &lock : QDir(QStringLiteral("/tmp")).entryList({QStringLiteral(".X*-lock")}, QDir::Files | QDir::Hidden)) {
@@ -232,7 +240,7 @@ bool Compositor::findXWayland()
         const qint64 pid = file.readAll().trimmed().toLongLong();
         if (pid == shell || parentOf(pid) == shell) {
             m_x11 = ":" + lock.mid(2, lock.size() - 7).toLatin1();
-            m_xauthority = (m_dir + QStringLiteral("/run/") + auth.constFirst()).toLocal8Bit();
+            m_xauthority = (m_runtime + u'/' + auth.constFirst()).toLocal8Bit();
             return true;
         }
     }

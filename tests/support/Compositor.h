@@ -67,6 +67,7 @@ private:
 
     Kind m_kind;
     QString m_dir;
+    QString m_runtime; // GNOME Shell's: the session's
     QString m_user; // empty: the compositor runs as we do
     QByteArray m_socket;
     QByteArray m_x11;

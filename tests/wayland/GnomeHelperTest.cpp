@@ -161,7 +161,8 @@ TEST_F(GnomeHelper, SwitchedOffItIsSwitchedOnAfterAskingAndListsEveryWindow)
     const Reading on = reader.read([](const Reading &r) { return allThree(r) && r.notice.isEmpty(); });
     for (const QString &title : {Native, Away, X11})
         EXPECT_EQ(on.titles.count(title), 1) << qPrintable(title) << " in " << qPrintable(on.titles.join(u'|'));
-    EXPECT_TRUE(on.notice.isEmpty()) << qPrintable(on.notice);
+    EXPECT_TRUE(on.notice.isEmpty()) << qPrintable(on.notice) << "\nGNOME Shell's log ends:\n"
+                                     << shell->log().right(2500).constData();
     started->terminate();
     started->waitForFinished(5000);
 }
