@@ -2,7 +2,8 @@
 // main window mapped, under Xvfb with openbox. The program, a bare Qt Widgets
 // window (one label, the same Qt: the floor for any Qt program) and gkrellm
 // are started in turns, 15 times each, with a fresh home each time, and timed
-// to the map of their window's frame. Targets: at most 1.1 x the bare window
+// to the map of their window's frame. A session bus runs, as on any desktop:
+// the accessibility bridge of every Qt program asks it at start. Targets: at most 1.1 x the bare window
 // and at most 0.85 x gkrellm, medians. Exits 1 when a target is missed.
 
 #include "support/Xvfb.h"
@@ -41,10 +42,12 @@ struct Contender
 
 // Starts the program and waits for a top-level window (a frame, under
 // openbox) to be mapped; the milliseconds that took, or -1.
-double timeToMap(xcb_connection_t *c, xcb_window_t root, const QByteArray &display, Contender &contender)
+double timeToMap(xcb_connection_t *c, xcb_window_t root, const QByteArray &display, const QString &bus,
+                 Contender &contender)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -105,6 +108,18 @@ int main(int argc, char **argv)
     }
     QThread::msleep(500);
 
+    QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QProcess daemon;
+    if (bus.isEmpty()) {
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address")});
+        if (!daemon.waitForReadyRead(5000)) {
+            std::printf("dbus-daemon did not start\n");
+            return 1;
+        }
+        bus = QString::fromUtf8(daemon.readLine().trimmed());
+    }
+
     xcb_connection_t *c = xcb_connect(x11.display().constData(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -120,10 +135,10 @@ int main(int argc, char **argv)
         std::printf("gkrellm is not installed: its ratio is not measured (apt-get install gkrellm)\n");
     // One round each first, not counted: the page cache holds every library.
     for (Contender &contender : contenders)
-        timeToMap(c, root, x11.display(), contender);
+        timeToMap(c, root, x11.display(), bus, contender);
     for (int run = 0; run < Runs; ++run) {
         for (Contender &contender : contenders) {
-            const double ms = timeToMap(c, root, x11.display(), contender);
+            const double ms = timeToMap(c, root, x11.display(), bus, contender);
             if (ms >= 0)
                 contender.ms.push_back(ms);
         }
@@ -149,6 +164,8 @@ int main(int argc, char **argv)
     xcb_disconnect(c);
     openbox.terminate();
     openbox.waitForFinished(3000);
+    daemon.terminate();
+    daemon.waitForFinished(3000);
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 #include "main/OrvoApp.h"
 #include "main/TfmOrvo.h"
+#include "main/WarmUp.h"
 #include "system/linux/DescriptorLimit.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
@@ -35,7 +36,9 @@ int main(int argc, char *argv[])
     }
 
     const QByteArray geometry = CommandLine::takeGeometry(argc, argv);
+    WarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.applicationReady();
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
     QApplication::setDesktopFileName(OrvoApp::AppId);
