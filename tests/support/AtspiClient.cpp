@@ -80,6 +80,11 @@ bool AtspiClient::receive(const QString &interface)
     return call(daemon, "org.freedesktop.DBus", "AddMatch", {rule}).type() == QDBusMessage::ReplyMessage;
 }
 
+bool AtspiClient::onSignal(const QString &interface, const QString &member, QObject *receiver, const char *slot)
+{
+    return m_bus.connect(QString(), QString(), interface, member, receiver, slot);
+}
+
 std::vector<AtspiClient::Object> AtspiClient::applications()
 {
     return children({"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")});

@@ -27,6 +27,9 @@ public:
     // Has the bus deliver every signal of `interface` here too
     // ("org.a11y.atspi.Event.Object"), as a screen reader's own library does.
     bool receive(const QString &interface);
+    // Calls `slot` of `receiver` with each signal `member` of `interface`
+    // that reaches this client (after receive()).
+    bool onSignal(const QString &interface, const QString &member, QObject *receiver, const char *slot);
     // The applications the registry knows.
     std::vector<Object> applications();
     std::vector<Object> children(const Object &object);
