@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     const int files = argc > 1 ? std::atoi(argv[1]) : 200'000;
     AtspiClient atspi;
     Listener listener(atspi);
-    if (!atspi.connect() || !atspi.listen(QStringLiteral("object:")) 
+    if (!atspi.connect() || !atspi.listen(QStringLiteral("object:"))
         || !atspi.receive(QStringLiteral("org.a11y.atspi.Event.Object"))
         || !atspi.onSignal(QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"), &listener,
                            SLOT(propertyChanged(QDBusMessage)))) {
