@@ -13,6 +13,11 @@ WarmUp::WarmUp()
 
 WarmUp::~WarmUp()
 {
+    finish();
+}
+
+void WarmUp::finish()
+{
     if (m_fonts.joinable())
         m_fonts.join();
     if (m_rest.joinable())

@@ -12,7 +12,6 @@ class WarmUp
 public:
     // Before the application object.
     WarmUp();
-    // Joins both; the second may still be on its way when the program quits.
     ~WarmUp();
 
     WarmUp(const WarmUp &) = delete;
@@ -20,6 +19,9 @@ public:
 
     // Once the application object exists, before the first font is asked for.
     void applicationReady();
+    // Waits for both: the second may still be on its way when the program
+    // quits, and it uses the application object.
+    void finish();
 
 private:
     std::thread m_fonts;

@@ -58,5 +58,7 @@ int main(int argc, char *argv[])
         const QRect available = fmOrvo.screen()->availableGeometry();
         fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));
     }
-    return app.exec();
+    const int code = QApplication::exec();
+    warmUp.finish();
+    return code;
 }
