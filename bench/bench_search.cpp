@@ -4,8 +4,9 @@
 // `find TREE -printf '%s %p\n'`, the walk for *.log against
 // `find TREE -iname '*.log' -printf '%s %p\n'`, and the whole search as the
 // user sees it (walk, batches into the grid, size sort, repaint) against the
-// first, and against the bare walk. Then the resident memory of a
-// 1,000,000-file result. Targets: 0.8, 0.45 and 1.0 x find's time, the whole
+// first, and against the bare walk, the last two in three rounds, each of
+// which must meet its target. Then the resident memory of a 1,000,000-file
+// result. Targets: 0.8, 0.45 and 1.0 x find's time, the whole
 // search at most 1.15 x the bare walk, 100 bytes a row. Exits 1 when one is
 // missed.
 // `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`;
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -43,6 +45,13 @@ extern char **environ;
 namespace {
 
 constexpr int Runs = 5;
+constexpr int Rounds = 3;
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // Answers every question with its default and shows nothing.
 class QuietDesktop : public Desktop
@@ -222,20 +231,32 @@ int main(int argc, char **argv)
     const double findEvery = Timing::of(Runs, [&] { find(every); }).median;
     const double walkEvery = Timing::of(Runs, [&] { found = walk(root, {}); }).median;
     ok = report("walk, every file", walkEvery, findEvery, 0.8) && found == 500'000 && ok;
-    const double findLogs = Timing::of(Runs, [&] { find(logs); }).median;
-    const double walkLogs = Timing::of(Runs, [&] { found = walk(root, "*.log"); }).median;
-    ok = report("walk, *.log", walkLogs, findLogs, 0.45) && found == 25'000 && ok;
+    // The ratios a user would notice are taken in three rounds, each the
+    // medians of runs in turns: each round must meet the target, since a
+    // search that is quick only now and then is not quick.
+    std::vector<double> maskRatios;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto [theirs, ours] = inTurns([&] { find(logs); }, [&] { found = walk(root, "*.log"); });
+        ok = report("walk, *.log", ours, theirs, 0.45) && found == 25'000 && ok;
+        maskRatios.push_back(ours / theirs);
+    }
     {
         SearchWindow window(root);
         int rows = 0;
-        // What the grid, the sort and the paint add to the walk: the two in
-        // turns, so that a machine that slows down meanwhile slows both.
-        const auto [walked, whole] = inTurns([&] { found = walk(root, {}); }, [&] { rows = window.search(); });
-        ok = report("search as the user sees it, every file", whole, findEvery, 1.0) && rows == 500'000 && ok;
-        const double overWalk = whole / walked;
-        std::printf("%-42s %9.1f ms  walk %9.1f ms  %.2f x (target 1.15)  %s\n", "search as the user sees it / the walk",
-                    whole, walked, overWalk, overWalk <= 1.15 ? "met" : "MISSED");
-        ok = overWalk <= 1.15 && ok;
+        std::vector<double> overWalk;
+        for (int round = 0; round < Rounds; ++round) {
+            // What the grid, the sort and the paint add to the walk: the two
+            // in turns, so that a machine that slows down meanwhile slows both.
+            const auto [walked, whole] = inTurns([&] { found = walk(root, {}); }, [&] { rows = window.search(); });
+            ok = report("search as the user sees it, every file", whole, findEvery, 1.0) && rows == 500'000 && ok;
+            overWalk.push_back(whole / walked);
+            std::printf("%-42s %9.1f ms  walk %9.1f ms  %.2f x (target 1.15)  %s\n",
+                        "search as the user sees it / the walk", whole, walked, overWalk.back(),
+                        overWalk.back() <= 1.15 ? "met" : "MISSED");
+            ok = overWalk.back() <= 1.15 && ok;
+        }
+        std::printf("medians of the %d rounds: *.log / find %.2f x, the search / the walk %.2f x\n", Rounds,
+                    medianOf(maskRatios), medianOf(overWalk));
     }
 
     // A result of a million files: another 25,000 folders of twenty.
