@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -116,8 +117,16 @@ Opening open(LinuxPlatform &platform, QtDesktop &desktop, const Folder &folder,
     TFmDir window(platform, desktop, [] { return QChar(u'c'); }, ListFont{});
     FirstPaint painted(&window, clock);
     window.show();
-    while (window.Panel1->text() != folder.totals && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Waited for in an event loop that sleeps between looks: a loop that
+    // spins would take a core from the reading it measures.
+    QEventLoop wait;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &wait, [&] {
+        if (window.Panel1->text() == folder.totals || clock.elapsed() >= 60000)
+            wait.quit();
+    });
+    look.start(2);
+    wait.exec();
     result.totals = double(clock.nsecsElapsed()) / 1e6;
     result.window = painted.at;
     result.stall = stalls.stop();

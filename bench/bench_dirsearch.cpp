@@ -20,6 +20,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,7 +74,12 @@ public slots:
         if (name.isEmpty())
             name = m_atspi.name({message.service(), QDBusObjectPath(message.path())});
         heard = name == wanted;
+        if (heard)
+            emit heardIt();
     }
+
+signals:
+    void heardIt();
 
 private:
     AtspiClient &m_atspi;
@@ -98,27 +106,33 @@ double directorySearch(AtspiClient &atspi, Listener &listener, const QString &fo
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(ORVO_PROGRAM), {});
+    // ORVO_PROGRAM names another program to start (a profiler's wrapper).
+    program.start(qEnvironmentVariable("ORVO_PROGRAM", QStringLiteral(ORVO_PROGRAM)), {});
     AtspiClient::Object command;
     QElapsedTimer waited;
     waited.start();
     while (command.first.isEmpty() && waited.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
         command = menuItem(atspi, QStringLiteral("Directory Search"));
     }
     double ms = -1;
     if (!command.first.isEmpty()) {
         // The main window settles first: its own start is not timed here.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The waits sleep in an event loop: a client that spins would take
+        // a core from the program it measures.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
         listener.heard = false;
+        QEventLoop wait;
+        QObject::connect(&listener, &Listener::heardIt, &wait, &QEventLoop::quit);
+        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         atspi.startAction(command);
-        while (!listener.heard && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!listener.heard)
+            wait.exec();
         if (listener.heard)
             ms = double(clock.nsecsElapsed()) / 1e6;
     }
@@ -166,9 +180,14 @@ int main(int argc, char **argv)
     const bool haveNcdu = !QStandardPaths::findExecutable(QStringLiteral("ncdu")).isEmpty();
     const QByteArray ncdu = "ncdu -0 -o /dev/null '" + dir + "'";
     timeOf(pipeline); // warm the cache
-    std::vector<double> ours, find, theirs;
+    std::vector<double> ours, find, theirs, bare;
     for (int run = 0; run < Runs; ++run) {
         find.push_back(timeOf(pipeline));
+        // The reading alone, in this process: what the program adds is the rest.
+        QElapsedTimer reading;
+        reading.start();
+        DirectoryScan::read(platform.fileSystem(), dir);
+        bare.push_back(double(reading.nsecsElapsed()) / 1e6);
         if (haveNcdu)
             theirs.push_back(timeOf(ncdu));
         const double ms = directorySearch(atspi, listener, made.path());
@@ -180,9 +199,9 @@ int main(int argc, char **argv)
     }
     const double program = median(ours), byFind = median(find);
     bool ok = program <= 0.35 * byFind;
-    std::printf("%d files: Directory Search to the totals on the bus %.1f ms; find | sort -n %.1f ms: %.2f x "
-                "(target 0.35) %s\n",
-                files, program, byFind, program / byFind, ok ? "met" : "MISSED");
+    std::printf("%d files: Directory Search to the totals on the bus %.1f ms (the bare reading %.1f ms); "
+                "find | sort -n %.1f ms: %.2f x (target 0.35) %s\n",
+                files, program, median(bare), byFind, program / byFind, ok ? "met" : "MISSED");
     if (haveNcdu) {
         const double byNcdu = median(theirs);
         const bool ahead = program <= 0.5 * byNcdu;
