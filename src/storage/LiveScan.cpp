@@ -3,6 +3,7 @@
 #include "system/FileSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <new>
 
 void LiveScan::read(FileSystem &files, const QByteArray &directory, const std::atomic<bool> *cancel)
@@ -10,7 +11,7 @@ void LiveScan::read(FileSystem &files, const QByteArray &directory, const std::a
     int error = 0;
     bool outOfMemory = false;
     try {
-        error = files.list(
+        error = files.listSharingFolders(
             directory,
             [this](const FileSystem::Entry &entry) {
                 std::lock_guard guard(m_mutex);
@@ -19,16 +20,54 @@ void LiveScan::read(FileSystem &files, const QByteArray &directory, const std::a
                 m_scan.add(entry);
                 m_count.store(m_scan.count, std::memory_order_relaxed);
             },
+            [this](const QList<QByteArray> *names) {
+                {
+                    std::lock_guard guard(m_mutex);
+                    if (names)
+                        m_folders = *names;
+                    m_haveFolders = names != nullptr;
+                    m_foldersUnshared = names == nullptr;
+                }
+                m_foldersKnown.notify_all();
+            },
             cancel);
     } catch (const std::bad_alloc &) {
         outOfMemory = true;
     }
-    std::lock_guard guard(m_mutex);
-    if (!m_taken) {
-        m_scan.error = error;
-        m_scan.outOfMemory = outOfMemory;
-        m_finished = error != ECANCELED;
+    {
+        std::lock_guard guard(m_mutex);
+        m_readEnded = true;
+        m_readError = error;
+        if (!m_taken) {
+            m_scan.error = error;
+            m_scan.outOfMemory = outOfMemory;
+            m_finished = error != ECANCELED;
+        }
     }
+    m_foldersKnown.notify_all();
+}
+
+int LiveScan::folders(const std::function<void(const char *name, std::size_t length)> &visit,
+                      const std::atomic<bool> *cancel)
+{
+    QList<QByteArray> names;
+    {
+        std::unique_lock lock(m_mutex);
+        // Woken by the read; a give-up is looked for between naps.
+        while (!m_haveFolders && !m_foldersUnshared && !m_readEnded) {
+            if (cancel && cancel->load())
+                return ECANCELED;
+            m_foldersKnown.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        if (m_foldersUnshared)
+            return NotShared;
+        if (!m_haveFolders)
+            return m_readError != 0 && m_readError != ECANCELED ? m_readError : NotShared;
+        names = m_folders;
+    }
+    for (const QByteArray &name : std::as_const(names))
+        visit(name.constData(), std::size_t(name.size()));
+    return 0;
 }
 
 void LiveScan::arrange(const std::function<bool(GridRows &rows)> &order)

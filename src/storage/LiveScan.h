@@ -3,6 +3,7 @@
 #include "storage/DirectoryScan.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,16 @@ public:
     // first. Sorting a million rows would otherwise hold the window.
     void arrange(const std::function<bool(GridRows &rows)> &order);
 
+    // On another worker: hands `visit` the names of the directory's
+    // sub-folders once this read knows them, as FileSystem::listFolders
+    // would. Returns 0, the errno of a directory that could not be read,
+    // ECANCELED when `cancel` is set meanwhile, or NotShared when this read
+    // stopped before it knew them or cannot tell them before its end: the
+    // caller reads them itself then.
+    static constexpr int NotShared = -1;
+    int folders(const std::function<void(const char *name, std::size_t length)> &visit,
+                const std::atomic<bool> *cancel);
+
     qint32 count() const { return m_count.load(std::memory_order_relaxed); }
     // What was read: all of it once the read ended, else what it read until
     // now. Waits while the rows are being put in order: that cannot hang,
@@ -37,7 +48,13 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_arranged;
+    std::condition_variable m_foldersKnown;
     DirectoryScan m_scan;
+    QList<QByteArray> m_folders;
+    bool m_haveFolders = false;
+    bool m_foldersUnshared = false; // the reading cannot tell them early
+    bool m_readEnded = false;
+    int m_readError = 0;
     bool m_taken = false;
     bool m_finished = false;
     bool m_arranging = false;

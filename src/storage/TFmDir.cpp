@@ -1,5 +1,7 @@
 #include "TFmDir.h"
 
+#include "storage/LiveScan.h"
+
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
 #include "ui/FontChoice.h"
@@ -121,6 +123,18 @@ void TFmDir::connectHandlers()
             showError(message);
     });
     connect(DirectoryListBox1, &TDirectoryListBox::reading, this, &TFmDir::readAhead);
+    // The scan read ahead for the folder reads its sub-folders' names too:
+    // the tree takes them from there instead of reading a large folder twice.
+    DirectoryListBox1->setFolderSource([this](const QByteArray &path) -> TDirectoryListBox::FolderReader {
+        if (!m_ahead || m_ahead->directory != path)
+            return {};
+        FileSystem &files = m_platform.fileSystem();
+        return [live = m_ahead->live, &files, path](const FileSystem::VisitName &visit,
+                                                   const std::atomic<bool> *cancel) {
+            const int error = live->folders(visit, cancel);
+            return error == LiveScan::NotShared ? files.listFolders(path, visit, cancel) : error;
+        };
+    });
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TFmDir::DriveComboBox1Change);
     connect(Panel1, &BevelPanel::clicked, this, &TFmDir::Panel1Click);
     connect(StringGrid1, &TStringGrid::cellSelected, this, &TFmDir::StringGrid1SelectCell);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <cstddef>
@@ -49,6 +50,32 @@ public:
     // (ECANCELED when cancelled); entries handed over before a failure stay
     // handed over.
     virtual int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) = 0;
+
+    // list(), handing `folders` the names of the sub-directories (what
+    // listFolders() gives) as soon as they are known: once every name is
+    // read, before the other entries are all looked at. A directory tree
+    // standing in a folder that is also being scanned takes them from there
+    // and does not read a large folder a second time. Null instead where the
+    // names do not tell which entries are folders, so that the types come
+    // only with the looks at every entry: the tree reads them itself then.
+    // Not called when the listing fails or is cancelled first.
+    using Folders = std::function<void(const QList<QByteArray> *names)>;
+    virtual int listSharingFolders(const QByteArray &directory, const Visit &visit, const Folders &folders,
+                                   const std::atomic<bool> *cancel = nullptr)
+    {
+        QList<QByteArray> names;
+        const int error = list(
+            directory,
+            [&](const Entry &entry) {
+                if (entry.type == Type::Directory)
+                    names << QByteArray(entry.name, qsizetype(entry.length));
+                visit(entry);
+            },
+            cancel);
+        if (error == 0)
+            folders(&names);
+        return error;
+    }
 
     // The names of `directory`'s sub-directories (links are not followed),
     // as list() would give them but without looking at the other entries:

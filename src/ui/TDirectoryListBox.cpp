@@ -211,17 +211,18 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     FileSystem &files = m_files;
     const QByteArray mount = m_drives.mountPointOf(path);
     emit reading(path);
-    const BusyWork::Result read = BusyWork::run(mount, [listing, &files, path](const std::atomic<bool> &cancel) {
-        listing->error = files.listFolders(
-            path,
-            [&listing](const char *name, std::size_t length) {
-                if (name[0] != '.')
-                    listing->names << QByteArray(name, qsizetype(length));
-            },
-            &cancel);
+    // A reading of this folder under way may tell its folders.
+    const FolderReader shared = m_folderSource ? m_folderSource(path) : FolderReader();
+    const auto readFolders = [listing, &files, path, shared](const std::atomic<bool> &cancel) {
+        const FileSystem::VisitName visit = [&listing](const char *name, std::size_t length) {
+            if (name[0] != '.')
+                listing->names << QByteArray(name, qsizetype(length));
+        };
+        listing->error = shared ? shared(visit, &cancel) : files.listFolders(path, visit, &cancel);
         if (listing->error == 0 && !cancel)
             listing->sort();
-    });
+    };
+    const BusyWork::Result read = BusyWork::run(mount, readFolders);
     m_gaveUp = !read && read.refused.isEmpty();
     if (!read || listing->error != 0) {
         const int code = read ? listing->error : EIO;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "system/FileSystem.h"
+
 #include <QByteArray>
 #include <QListWidget>
 
+#include <functional>
 #include <vector>
 
 class DriveSource;
@@ -42,6 +45,16 @@ public:
     // Whether the user gave up the last read (a drive that stopped answering).
     bool gaveUp() const { return m_gaveUp; }
 
+    // Reads a directory's sub-folder names on a worker, as
+    // FileSystem::listFolders does. A source, asked on the window's thread
+    // just after reading() was emitted, may hand one that shares a reading
+    // of the same folder already under way; an empty one: the tree reads.
+    using FolderReader = std::function<int(const FileSystem::VisitName &visit, const std::atomic<bool> *cancel)>;
+    void setFolderSource(std::function<FolderReader(const QByteArray &path)> source)
+    {
+        m_folderSource = std::move(source);
+    }
+
 signals:
     // The tree is about to read `path`, and to show it if it can.
     void reading(const QByteArray &path);
@@ -74,6 +87,7 @@ private:
 
     DriveSource &m_drives;
     FileSystem &m_files;
+    std::function<FolderReader(const QByteArray &path)> m_folderSource;
     QByteArray m_directory;
     QByteArray m_root;               // the mount point of the drive shown
     Names m_children;                // the sub-folders listed, after the path

@@ -298,8 +298,9 @@ TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
     EXPECT_EQ(platform.files.listings, 0); // nothing is read before the window shows
     w.show();
     QCoreApplication::processEvents();
-    // Where the program stands, then drive D's folder, and one scan.
-    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/data", "/home", "/home"}));
+    // Where the program stands, then drive D's folder, read once for the
+    // tree and the scan.
+    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/data", "/home"}));
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/home"));
     EXPECT_EQ(w.LastScannedDir, QByteArray("/home"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("2 Mb 2 Files")); // 2.5 MiB: to the even 2
@@ -315,8 +316,9 @@ TEST_F(DirWindow, CreationAndActivationFollowTheMainWindowsDrive)
     EXPECT_EQ(w.DirectoryListBox1->Directory(), QByteArray("/data"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 4 Files"));
     EXPECT_EQ(w.DriveComboBox1->drive(), QChar(u'c'));
-    // The tree's folders, the scan of the directory change, the activation's own scan.
-    EXPECT_EQ(platform.files.listings, listings + 3);
+    // The directory change's scan, whose folders the tree takes, and the
+    // activation's own scan.
+    EXPECT_EQ(platform.files.listings, listings + 2);
 
     // The window's own selector moves the tree; a drive that is not ready is refused.
     w.DriveComboBox1->setDrive(u'd');
@@ -473,10 +475,11 @@ TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 304 Files"));
 }
 
-// The files of a folder are read while the tree reads its folders, and
-// the scan after the tree takes that reading over: each read once, both at
-// once. Where the tree cannot go, that reading is dropped unseen.
-TEST_F(DirWindow, TheTreeAndTheFilesOfAFolderAreReadAtOnce)
+// The files of a folder are read as the tree opens it, the tree takes its
+// folders from that reading, and the scan after the tree takes the files:
+// the folder is read once. Where the tree cannot go, that reading is dropped
+// unseen.
+TEST_F(DirWindow, TheTreeAndTheFilesOfAFolderShareOneReading)
 {
     for (int i = 0; i < 200; ++i)
         platform.files.add("/data", "many" + QByteArray::number(i), 1);
@@ -484,8 +487,8 @@ TEST_F(DirWindow, TheTreeAndTheFilesOfAFolderAreReadAtOnce)
     w.show();
     platform.files.entryMicroseconds = 1000;
     QCoreApplication::processEvents();
-    EXPECT_EQ(platform.files.listed, (QList<QByteArray>{"/data", "/data"}));
-    EXPECT_EQ(platform.files.mostAtOnce, 2);
+    EXPECT_EQ(platform.files.listed, QList<QByteArray>{"/data"});
+    EXPECT_EQ(platform.files.mostAtOnce, 1);
     EXPECT_EQ(w.DirFileCount, 204);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 204 Files"));
 
@@ -497,7 +500,7 @@ TEST_F(DirWindow, TheTreeAndTheFilesOfAFolderAreReadAtOnce)
     EXPECT_EQ(w.LastScannedDir, QByteArray("/data"));
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 204 Files"));
     w.DirectoryListBox1->setDirectory("/data/sub");
-    EXPECT_EQ(platform.files.listed.count("/data/sub"), 2);
+    EXPECT_EQ(platform.files.listed.count("/data/sub"), 1);
     EXPECT_EQ(w.DirFileCount, 1);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("1 Mb 1 Files"));
 }

@@ -87,6 +87,30 @@ TEST(LinuxFileSystem, EveryKindOfEntryByItsOwnBytes)
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (QList<QByteArray>{".hid\xe9", "sub"}));
     EXPECT_EQ(fs.listFolders(dir + "/plain", [](const char *, std::size_t) {}), ENOTDIR);
+
+    // A listing that shares its folders hands the same names over once,
+    // as soon as the names are read: before any entry is looked at.
+    int entries = 0, entriesBefore = -1, handed = 0;
+    QList<QByteArray> shared;
+    EXPECT_EQ(fs.listSharingFolders(
+                  dir, [&](const FileSystem::Entry &) { ++entries; },
+                  [&](const QList<QByteArray> *names) {
+                      if (names)
+                          shared = *names;
+                      entriesBefore = entries;
+                      ++handed;
+                  }),
+              0);
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, folders);
+    EXPECT_EQ(handed, 1);
+    EXPECT_EQ(entriesBefore, 0);
+    EXPECT_EQ(entries, 8);
+    handed = 0;
+    EXPECT_EQ(fs.listSharingFolders(
+                  dir + "/plain", [](const FileSystem::Entry &) {}, [&](const QList<QByteArray> *) { ++handed; }),
+              ENOTDIR);
+    EXPECT_EQ(handed, 0);
     ::unlink((dir + "/caf\xe9").constData());
 }
 

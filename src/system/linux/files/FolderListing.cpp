@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -60,10 +61,12 @@ struct FolderListing::Chunk
     }
 };
 
-FolderListing::FolderListing(int dir, const FileSystem::Visit &visit, const std::atomic<bool> *cancel)
+FolderListing::FolderListing(int dir, const FileSystem::Visit &visit, const std::atomic<bool> *cancel,
+                             const FileSystem::Folders *folders)
     : m_dir(dir)
     , m_visit(visit)
     , m_cancel(cancel)
+    , m_folders(folders)
 {
     struct stat self {};
     if (::fstat(dir, &self) == 0)
@@ -82,6 +85,12 @@ int FolderListing::run()
     const int error = readEntries(
         m_dir, buffer.get(), DirentBufferSize,
         [&](const char *name, std::size_t length, unsigned char type) {
+            if (m_folders) {
+                if (type == DT_DIR)
+                    m_folderNames << QByteArray(name, qsizetype(length));
+                else if (type == DT_UNKNOWN)
+                    m_typesLater = true;
+            }
             chunk->entries.push_back(Read{std::uint32_t(chunk->names.size()), std::uint32_t(length), 0, 0, 0, 0,
                                           type, FileSystem::Type::Directory, false});
             chunk->names.insert(chunk->names.end(), name, name + length + 1);
@@ -102,6 +111,10 @@ int FolderListing::run()
     if (error == ECANCELED) {
         stopHelpers();
         return error;
+    }
+    if (m_folders && error == 0) {
+        const QList<QByteArray> names = std::exchange(m_folderNames, {});
+        (*m_folders)(m_typesLater ? nullptr : &names);
     }
 
     // This thread helps too, and hands each chunk over as soon as it can.

@@ -19,7 +19,11 @@
 class FolderListing
 {
 public:
-    FolderListing(int dir, const FileSystem::Visit &visit, const std::atomic<bool> *cancel);
+    // `folders`, when given, gets the names of the sub-directories as soon
+    // as every name is read, or null then where the file system does not
+    // tell each entry's type with its name.
+    FolderListing(int dir, const FileSystem::Visit &visit, const std::atomic<bool> *cancel,
+                  const FileSystem::Folders *folders = nullptr);
     ~FolderListing();
     FolderListing(const FolderListing &) = delete;
     FolderListing &operator=(const FolderListing &) = delete;
@@ -46,6 +50,9 @@ private:
     const FileSystem::Visit &m_visit;
     const std::atomic<bool> *m_cancel;
     std::uint64_t m_folder = 0; // the folder's inode, for each entry's identity
+    const FileSystem::Folders *m_folders;
+    QList<QByteArray> m_folderNames;
+    bool m_typesLater = false; // an entry's type is known only once looked at
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

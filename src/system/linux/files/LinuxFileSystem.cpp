@@ -13,12 +13,28 @@
 #include <cerrno>
 #include <memory>
 
-int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
+namespace {
+
+int listing(const QByteArray &directory, const FileSystem::Visit &visit, const FileSystem::Folders *folders,
+            const std::atomic<bool> *cancel)
 {
     const Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (dir.get() < 0)
         return errno;
-    return FolderListing(dir.get(), visit, cancel).run();
+    return FolderListing(dir.get(), visit, cancel, folders).run();
+}
+
+} // namespace
+
+int LinuxFileSystem::list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel)
+{
+    return listing(directory, visit, nullptr, cancel);
+}
+
+int LinuxFileSystem::listSharingFolders(const QByteArray &directory, const Visit &visit, const Folders &folders,
+                                        const std::atomic<bool> *cancel)
+{
+    return listing(directory, visit, &folders, cancel);
 }
 
 int LinuxFileSystem::listFolders(const QByteArray &directory, const VisitName &visit, const std::atomic<bool> *cancel)

@@ -12,6 +12,8 @@ class LinuxFileSystem : public FileSystem
 {
 public:
     int list(const QByteArray &directory, const Visit &visit, const std::atomic<bool> *cancel = nullptr) override;
+    int listSharingFolders(const QByteArray &directory, const Visit &visit, const Folders &folders,
+                           const std::atomic<bool> *cancel = nullptr) override;
     int listFolders(const QByteArray &directory, const VisitName &visit,
                     const std::atomic<bool> *cancel = nullptr) override;
     bool fileExists(const QByteArray &path) override;
