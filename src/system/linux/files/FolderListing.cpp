@@ -97,7 +97,10 @@ int FolderListing::run()
             if (chunk->entries.size() == ChunkEntries) {
                 publish(std::exchange(chunk, std::make_unique<Chunk>()));
                 startHelpers();
-                handOver(false);
+                // Whoever waits for the folders' names waits for the last
+                // name: nothing else holds this thread up until then.
+                if (!m_folders)
+                    handOver(false);
             }
         },
         m_cancel);
