@@ -114,9 +114,9 @@ private:
     bool chooseListFont(QWidget *list);
     void showError(const QString &message);
     // A scan on its worker, not yet waited for. A folder's files are read
-    // while the tree reads its folders (`m_ahead`): the scan that follows
-    // the tree takes that reading over, so a large folder is not waited for
-    // twice over.
+    // as the tree opens it (`m_ahead`): the tree takes its folders' names
+    // from that reading, and the scan that follows the tree takes the files,
+    // so a large folder is read once.
     struct Scan
     {
         QByteArray directory;
