@@ -39,10 +39,8 @@ void TWindowsList::RefreshList()
     const auto readAll = [&source, acceptEmpty](Read *read) {
         read->listing = source.read();
         read->entries.reserve(read->listing.windows.size());
-        for (const TopLevelWindow &window : std::as_const(read->listing.windows)) {
-            if (!window.title.isEmpty() || acceptEmpty)
-                read->entries.append(Entry{cleanTitle(window.title), TWindowInfo{window.handle}});
-        }
+        for (const TopLevelWindow &window : std::as_const(read->listing.windows))
+            add(read->entries, acceptEmpty, window.handle, window.title);
         read->listing.windows.clear();
     };
     auto read = std::make_shared<Read>();
@@ -62,7 +60,12 @@ void TWindowsList::RefreshList()
 
 void TWindowsList::AddWindow(std::uint64_t handle, const QString &title)
 {
+    add(m_list, m_acceptEmptyNames, handle, title);
+}
+
+void TWindowsList::add(QList<Entry> &list, bool acceptEmpty, std::uint64_t handle, const QString &title)
+{
     // A title of control characters alone is still a title.
-    if (!title.isEmpty() || m_acceptEmptyNames)
-        m_list.append(Entry{cleanTitle(title), TWindowInfo{handle}});
+    if (!title.isEmpty() || acceptEmpty)
+        list.append(Entry{cleanTitle(title), TWindowInfo{handle}});
 }

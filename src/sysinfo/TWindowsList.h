@@ -48,6 +48,9 @@ public:
     static QString cleanTitle(const QString &title);
 
 private:
+    // Appends the window to `list` unless its title is empty and such are not taken.
+    static void add(QList<Entry> &list, bool acceptEmpty, std::uint64_t handle, const QString &title);
+
     WindowSource &m_source;
     QList<Entry> m_list;
     bool m_acceptEmptyNames = true;
