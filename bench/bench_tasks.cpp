@@ -39,7 +39,7 @@ private:
     QList<TopLevelWindow> m_windows;
 };
 
-class Desktop : public FakePlatform
+class SlowPlatform : public FakePlatform
 {
 public:
     WindowSource &windows() override { return slow; }
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     sayBridge();
-    Desktop platform;
+    SlowPlatform platform;
     TfmMem form(platform);
     bool ok = true;
     for (int run = 0; run < Runs; ++run) {
