@@ -2,7 +2,8 @@
 // main window mapped, under Xvfb with openbox. The program, a bare Qt Widgets
 // window (one label, the same Qt: the floor for any Qt program) and gkrellm
 // are started in turns, 15 times each, with a fresh home each time, and timed
-// to the map of their window's frame. A session bus runs, as on any desktop:
+// to the map of their window's frame; programs named on the command line
+// (another build, say) take their turns too. A session bus runs, as on any desktop:
 // the accessibility bridge of every Qt program asks it at start. Targets: at most 1.1 x the bare window
 // and at most 0.85 x gkrellm, medians. Exits 1 when a target is missed.
 
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,7 +30,7 @@ constexpr int Runs = 15;
 
 struct Contender
 {
-    const char *name;
+    QByteArray name;
     QString program;
     QStringList arguments;
     std::vector<double> ms;
@@ -133,6 +135,10 @@ int main(int argc, char **argv)
         contenders.push_back({"gkrellm", gkrellm, {}, {}});
     else
         std::printf("gkrellm is not installed: its ratio is not measured (apt-get install gkrellm)\n");
+    // Programs named on the command line (another build, say) take their turns too.
+    const QStringList others = app.arguments().mid(1);
+    for (const QString &other : others)
+        contenders.push_back({qPrintable(QFileInfo(other).fileName()), other, {}, {}});
     // One round each first, not counted: the page cache holds every library.
     for (Contender &contender : contenders)
         timeToMap(c, root, x11.display(), bus, contender);
@@ -145,7 +151,7 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     for (Contender &contender : contenders) {
-        std::printf("%-16s median %7.1f ms over %zu starts\n", contender.name, contender.median(),
+        std::printf("%-16s median %7.1f ms over %zu starts\n", contender.name.constData(), contender.median(),
                     contender.ms.size());
         ok = ok && contender.ms.size() == Runs;
     }
@@ -153,7 +159,7 @@ int main(int argc, char **argv)
     const bool nearBare = ours <= 1.1 * bare;
     std::printf("orvo97 / bare Qt window: %.2f (target 1.10)  %s\n", ours / bare, nearBare ? "met" : "MISSED");
     ok = ok && nearBare;
-    if (contenders.size() > 2) {
+    if (!gkrellm.isEmpty()) {
         const double theirs = contenders[2].median();
         const bool ahead = ours <= 0.85 * theirs;
         std::printf("orvo97 / gkrellm: %.2f (target 0.85)  %s\n", ours / theirs, ahead ? "met" : "MISSED");

@@ -22,6 +22,8 @@ void WarmUp::finish()
         m_fonts.join();
     if (m_rest.joinable())
         m_rest.join();
+    if (m_bus.joinable())
+        m_bus.join();
 }
 
 void WarmUp::applicationReady()
@@ -29,12 +31,11 @@ void WarmUp::applicationReady()
     // Qt's font database reads the configuration next: one reader, no race.
     if (m_fonts.joinable())
         m_fonts.join();
-    const bool busNamed = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
-    m_rest = std::thread([busNamed] {
-        // Decoding one picture loads every image plugin, as the first icon would.
-        QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read();
-        // Without a named bus, nothing here may start one.
-        if (busNamed)
-            QDBusConnection::sessionBus();
-    });
+    // The session bus on a thread of its own, since the accessibility bridge
+    // waits for it at the first control. Without a named bus, nothing here
+    // may start one.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        m_bus = std::thread([] { QDBusConnection::sessionBus(); });
+    // Decoding one picture loads every image plugin, as the first icon would.
+    m_rest = std::thread([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
 }

@@ -2,11 +2,12 @@
 
 #include <thread>
 
-// Loads, on the second core, what the first paint will wait for but that
+// Loads, on the other cores, what the first paint will wait for but that
 // does not need the window's thread: fontconfig's configuration while the
-// application object connects to the display, then the image plugins (the
-// menu bar's extension button and the window icon) and the session bus (the
-// accessibility bridge asks it) while the main window is built.
+// application object connects to the display, then, while the main window is
+// built, the session bus connection (the accessibility bridge waits for it at
+// the first control) and, beside it, the image plugins (the menu bar's
+// extension button and the window icon).
 class WarmUp
 {
 public:
@@ -19,11 +20,12 @@ public:
 
     // Once the application object exists, before the first font is asked for.
     void applicationReady();
-    // Waits for both: the second may still be on its way when the program
-    // quits, and it uses the application object.
+    // Waits for all: they may still be on their way when the program quits,
+    // and they use the application object.
     void finish();
 
 private:
     std::thread m_fonts;
     std::thread m_rest;
+    std::thread m_bus;
 };

@@ -36,6 +36,10 @@ int main(int argc, char *argv[])
     }
 
     const QByteArray geometry = CommandLine::takeGeometry(argc, argv);
+    // The menus live in the window: "Help" is a command on the bar itself and
+    // F10 opens the first menu, which a desktop's global menu bar cannot do.
+    // Asking the session bus for one would also hold up the first window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     WarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.applicationReady();
