@@ -5,7 +5,7 @@
 // the same run, warm cache. A timer ticking every 5 ms measures the longest
 // the window goes without answering. Then "File Name" (a rescan and a name
 // sort) on the largest folder. Targets: the window within 100 ms, the
-// totals of 200,000 files in at most 0.4 x the pipeline's time, no stall
+// totals of each folder in at most 0.35 x the pipeline's time, no stall
 // over 100 ms.
 // Run through tests/support/with-a11y-bridge.sh, it measures everything
 // first with the bridge on and a client listening to every event, as a
@@ -94,6 +94,7 @@ struct Folder
     QByteArray path;
     int files = 0;
     QString totals; // the panel's text once the window has read it
+    bool made = false; // by this benchmark, and so held to its targets
 };
 
 struct Opening
@@ -159,14 +160,13 @@ bool measure(LinuxPlatform &platform, QtDesktop &desktop, const Folder &folder)
         stall = std::max(stall, o.stall);
         window = std::max(window, o.window);
     }
-    // The ratio's target is set for a folder of 200,000 files.
-    const bool targeted = folder.files <= 200'000;
+    // The ratio's target is set for the folders made here.
     const double ratio = median.totals / theirs;
-    const bool shown = window <= 100, fast = !targeted || ratio <= 0.4, answering = stall <= 100;
+    const bool shown = window <= 100, fast = !folder.made || ratio <= 0.35, answering = stall <= 100;
     std::printf("%7d files: window %.1f ms (target 100) %s; totals %.1f ms (the bare reading %.1f ms), "
                 "find | sort -n %.1f ms, %.2f x %s; longest stall %lld ms (target 100) %s\n",
                 median.files, window, shown ? "met" : "MISSED", median.totals, bare, theirs, ratio,
-                !targeted ? "(no target)" : fast ? "(target 0.4) met" : "(target 0.4) MISSED", qlonglong(stall),
+                !folder.made ? "(no target)" : fast ? "(target 0.35) met" : "(target 0.35) MISSED", qlonglong(stall),
                 answering ? "met" : "MISSED");
     return shown && fast && answering && median.files == folder.files;
 }
@@ -254,7 +254,7 @@ int main(int argc, char **argv)
                 return 1;
             }
             std::printf("%d files made in %.1f s\n", files, double(clock.elapsed()) / 1000.0);
-            folders.push_back({dir, 0, {}});
+            folders.push_back({dir, 0, {}, true});
         }
     }
     for (Folder &folder : folders) {

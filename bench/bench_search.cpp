@@ -10,7 +10,8 @@
 // search at most 1.15 x the bare walk, 100 bytes a row. Exits 1 when one is
 // missed.
 // `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`;
-// `bench_search --window DIR` times the whole search and the walk on DIR.
+// `bench_search --window DIR` times the whole search and the walk on DIR;
+// `bench_search --memory DIR` gives the resident bytes a row of one search.
 
 #include "Timing.h"
 #include "storage/FileMask.h"
@@ -196,6 +197,18 @@ int main(int argc, char **argv)
         walk.found = [&found](const QByteArray &, const FileSystem::Entry &) { ++found; };
         files.walk(walk);
         std::printf("%zu files\n", found);
+        return 0;
+    }
+
+    if (argc >= 3 && QByteArray(argv[1]) == "--memory") {
+        // The resident memory of the first search of a new window on a tree of yours.
+        SearchWindow window(argv[2]);
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const long before = residentBytes();
+        const int rows = window.search();
+        const long after = residentBytes();
+        std::printf("%d rows: %.1f resident bytes a row\n", rows, double(after - before) / rows);
         return 0;
     }
 

@@ -157,7 +157,9 @@ void FolderListing::startHelpers()
 {
     if (std::exchange(m_helpersStarted, true))
         return;
-    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+    // Sizes are looked up on up to eight cores: past that, the one thread
+    // that reads the names keeps the others waiting.
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;
     for (unsigned t = 0; t < helpers; ++t) {
         try {
             m_helpers.push_back(Threads::start([this] { help(); }));
