@@ -20,6 +20,7 @@
 #include "storage/DirSummary.h"
 #include "storage/DirectoryScan.h"
 #include "storage/TFmDir.h"
+#include "system/linux/AllocationPolicy.h"
 #include "system/linux/LinuxPlatform.h"
 #include "ui/BevelPanel.h"
 #include "ui/QtDesktop.h"
@@ -233,6 +234,7 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    AllocationPolicy::apply(); // as the program does
     QApplication app(argc, argv);
     sayBridge();
 

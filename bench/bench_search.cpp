@@ -17,6 +17,7 @@
 #include "storage/FileMask.h"
 #include "storage/SearchRun.h"
 #include "storage/TfmFiles.h"
+#include "system/linux/AllocationPolicy.h"
 #include "system/linux/files/LinuxFileSystem.h"
 #include "system/linux/LinuxPlatform.h"
 #include "ui/Desktop.h"
@@ -184,6 +185,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    AllocationPolicy::apply(); // as the program does
     QApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--once") {
         // The walk alone, on this thread, for counting its system calls.

@@ -2,6 +2,7 @@
 #include "main/OrvoApp.h"
 #include "main/TfmOrvo.h"
 #include "main/WarmUp.h"
+#include "system/linux/AllocationPolicy.h"
 #include "system/linux/DescriptorLimit.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    AllocationPolicy::apply();
     const QByteArray geometry = CommandLine::takeGeometry(argc, argv);
     // The menus live in the window: "Help" is a command on the bar itself and
     // F10 opens the first menu, which a desktop's global menu bar cannot do.

@@ -1,0 +1,12 @@
+#include "AllocationPolicy.h"
+
+#include <malloc.h>
+
+namespace AllocationPolicy {
+
+void apply()
+{
+    ::mallopt(M_MMAP_THRESHOLD, MappedFrom);
+}
+
+} // namespace AllocationPolicy
