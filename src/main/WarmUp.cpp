@@ -1,13 +1,32 @@
 #include "WarmUp.h"
 
+#include "system/Threads.h"
+
 #include <QDBusConnection>
 #include <QImageReader>
 #include <QtGlobal>
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
+namespace {
+
+// A head start only: where no thread is to be had, the window's thread does
+// the work when it comes to it.
+std::thread headStart(std::function<void()> work)
+{
+    try {
+        return Threads::start(std::move(work));
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+
+} // namespace
+
 WarmUp::WarmUp()
-    : m_fonts([] { FcInit(); })
+    : m_fonts(headStart([] { FcInit(); }))
 {
 }
 
@@ -35,7 +54,7 @@ void WarmUp::applicationReady()
     // waits for it at the first control. Without a named bus, nothing here
     // may start one.
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        m_bus = std::thread([] { QDBusConnection::sessionBus(); });
+        m_bus = headStart([] { QDBusConnection::sessionBus(); });
     // Decoding one picture loads every image plugin, as the first icon would.
-    m_rest = std::thread([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
+    m_rest = headStart([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
 }
