@@ -4,9 +4,16 @@
 #include "ui/GridRows.h"
 #include "ui/TStringGrid.h"
 
+#include "system/Threads.h"
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +78,34 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
     const KeyOrder order = KeyOrder::of(rows, key);
     Passes passes{std::size_t(n)};
 
+    // A large grid's rows are gathered into their new order on another core
+    // while the passes decide it: a position is final once its pass is done.
+    std::atomic<std::size_t> decided{0};
+    std::optional<GridRows::Gathered> gathered;
+    std::exception_ptr gatherFailed;
+    std::thread gathering;
+    if (n >= 50'000) {
+        try {
+            gathering = Threads::start([&] {
+                try {
+                    gathered = rows.gather(passes.arrangement(), &decided);
+                } catch (...) {
+                    gatherFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+        }
+    }
+    // However the passes end (run through, cancelled, out of memory), the
+    // gathering ends with them.
+    const auto allDecided = [&] {
+        decided.store(std::size_t(-1), std::memory_order_release);
+        if (gathering.joinable())
+            gathering.join();
+    };
+    const std::unique_ptr<decltype(allDecided), void (*)(decltype(allDecided) *)> endGathering(
+        &allDecided, [](decltype(allDecided) *end) { (*end)(); });
+
     const std::size_t runs = order.starts.size() - 1;
     std::vector<std::int32_t> members; // positions of the run's rows not yet placed, ascending
     std::int32_t i = 0;
@@ -104,10 +139,19 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
                 ++lo;
             }
             ++i;
+            // Told in steps: a store at every pass would pull the line back
+            // from the gathering core each time.
+            if ((i & 4095) == 0)
+                decided.store(std::size_t(i), std::memory_order_release);
         }
     }
 
-    rows.arrangeFirstColumns(passes.arrangement());
+    allDecided();
+    if (gatherFailed)
+        std::rethrow_exception(gatherFailed);
+    if (!gathered)
+        gathered = rows.gather(passes.arrangement());
+    rows.arrange(passes.arrangement(), std::move(*gathered));
     if (cancellable) {
         if (cancelled && cancellable->message)
             cancellable->message(CancelledText);

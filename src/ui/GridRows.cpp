@@ -326,17 +326,20 @@ void GridRows::swapFirstColumns(int a, int b)
     }
 }
 
-void GridRows::arrangeFirstColumns(const BigVector<std::int32_t> &from)
+GridRows::Gathered GridRows::gather(const BigVector<std::int32_t> &from, const std::atomic<std::size_t> *decided) const
 {
     // Gathered into new rows, each row's columns 2 and 3 kept where they are.
     const std::size_t n = m_rows.size(), count = std::min(from.size(), n);
-    auto after = BigVector<Row>::forOverwrite(n);
-    auto gather = [&](std::size_t begin, std::size_t end) {
+    Gathered gathered;
+    gathered.rows = BigVector<Row>::forOverwrite(n);
+    BigVector<Row> &after = gathered.rows;
+    // Positions from `begin` to `end`, of which those below `ready` are final.
+    auto gatherPart = [&](std::size_t begin, std::size_t end, std::size_t ready) {
         // A sort's order reads the rows all over memory: each is asked for
         // a few rows ahead, so that the reads overlap instead of queueing.
         constexpr std::size_t Ahead = 16;
         for (std::size_t p = begin; p < end; ++p) {
-            if (p + Ahead < count)
+            if (p + Ahead < std::min(count, ready))
                 __builtin_prefetch(&m_rows[std::size_t(from[p + Ahead])]);
             const Row &stays = m_rows[p];
             Row &r = after[p];
@@ -345,19 +348,39 @@ void GridRows::arrangeFirstColumns(const BigVector<std::int32_t> &from)
             r.kinds = std::uint8_t((stays.kinds & 0xF0) | (r.kinds & 0x0F));
         }
     };
+    if (decided) {
+        // Behind the order as it is decided.
+        for (std::size_t p = 0; p < n;) {
+            const std::size_t ready = std::min(n, decided->load(std::memory_order_acquire));
+            if (ready <= p) {
+                std::this_thread::yield();
+                continue;
+            }
+            gatherPart(p, ready, ready);
+            p = ready;
+        }
+        return gathered;
+    }
     // A large grid's second half on another core, when one is to be had.
     std::thread helper;
     std::size_t half = n;
     if (n >= 100'000) {
         try {
-            helper = Threads::start([&gather, n] { gather(n / 2, n); });
+            helper = Threads::start([&gatherPart, n] { gatherPart(n / 2, n, n); });
             half = n / 2;
         } catch (const std::system_error &) {
         }
     }
-    gather(0, half);
+    gatherPart(0, half, n);
     if (helper.joinable())
         helper.join();
+    return gathered;
+}
+
+void GridRows::arrange(const BigVector<std::int32_t> &from, Gathered gathered)
+{
+    BigVector<Row> &after = gathered.rows;
+    const std::size_t count = std::min(from.size(), m_rows.size());
     QHash<quint64, QString> moved;
     if (!m_custom.isEmpty()) {
         for (std::size_t p = 0; p < count; ++p) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,7 +72,15 @@ public:
     void swapFirstColumns(int a, int b);
     // Rearranges columns 0 and 1 (with the files behind them): row p gets
     // what row from[p] held. Columns 2 and 3 stay.
-    void arrangeFirstColumns(const BigVector<std::int32_t> &from);
+    void arrangeFirstColumns(const BigVector<std::int32_t> &from) { arrange(from, gather(from)); }
+
+    // The same in two steps, the first of which may run while `from` is still
+    // being written, on another thread: positions below `decided` are final,
+    // and the gathering ends once `decided` reaches from.size(). Nothing else
+    // may change the rows until arrange() has taken what was gathered.
+    class Gathered;
+    Gathered gather(const BigVector<std::int32_t> &from, const std::atomic<std::size_t> *decided = nullptr) const;
+    void arrange(const BigVector<std::int32_t> &from, Gathered gathered);
 
     static QByteArray lowerAZ(QByteArray bytes);
     static QByteArray trimmedControls(const QByteArray &bytes);
@@ -92,6 +102,14 @@ private:
         bool deleted = false;            // column 0 reads "Deleted "
     };
 
+public:
+    class Gathered
+    {
+        BigVector<Row> rows;
+        friend class GridRows;
+    };
+
+private:
     Kind kind(const Row &row, int column) const { return Kind((row.kinds >> (2 * column)) & 3); }
     void setKind(Row &row, int column, Kind kind);
     static quint64 customKey(int row, int column) { return (quint64(row) << 8) | quint64(column); }

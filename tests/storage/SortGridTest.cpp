@@ -1,4 +1,5 @@
 #include "storage/SortGrid.h"
+#include "system/Threads.h"
 
 #include "support/AddressSpaceLimit.h"
 
@@ -207,6 +208,38 @@ TEST(SortGrid, ACancelBeforePassKLeavesTheReferencesPartialGrid)
             EXPECT_EQ(messages, finished ? QStringList() : QStringList{"Orvo File Sort has been Cancelled"});
             EXPECT_FALSE(control.SearchBusy);
             EXPECT_FALSE(control.CancelRequested);
+        }
+    }
+}
+
+// A large grid's rows are gathered on another core while the passes decide
+// their order; with that core refused they are gathered afterwards. Both
+// give the same grid, also when the sort is cancelled half-way.
+TEST(SortGrid, ALargeGridGatheredWhileItIsSortedEndsAsOneGatheredAfterwards)
+{
+    std::mt19937 random(5);
+    const GridRows original = randomGrid(random, 120'000);
+    for (const int key : {0, 1}) {
+        for (const bool descending : {false, true}) {
+            for (const int cancelAt : {-1, 70'000}) {
+                std::vector<Cells> results[2];
+                for (const bool refused : {false, true}) {
+                    GridRows rows = original;
+                    SortControl control;
+                    int passes = 0;
+                    control.poll = [&] {
+                        if (passes++ == cancelAt)
+                            control.CancelRequested = true;
+                    };
+                    if (refused)
+                        Threads::refuseNext(1);
+                    EXPECT_EQ(SortRows(rows, quint8(key), descending, &control), cancelAt < 0);
+                    Threads::refuseNext(0);
+                    results[refused] = cellsOf(rows);
+                }
+                EXPECT_TRUE(results[0] == results[1]) << "key " << key << (descending ? " desc" : " asc")
+                                                     << " cancelled at " << cancelAt;
+            }
         }
     }
 }
