@@ -161,77 +161,91 @@ struct SizeKey
     std::int64_t value; // the number of spaces, the size, or the text's index
 };
 
-// Keys of numbers only, as a file list's nearly always are, put in order by
-// their bits, eleven at a time from the lowest. The digits are counted in
-// one pass; a digit that all keys share (the high ones of sizes below a few
-// gigabytes, the group) moves nothing and is skipped. None when a number is
-// too large to be told apart from its group that way.
-std::optional<KeyOrder> byRadix(BigVector<SizeKey> &keys)
+// A size cell as a number key: group 0 a cell of spaces only (its value
+// their number), group 1 a size. None for any other text.
+std::optional<std::pair<std::int32_t, std::int64_t>> numberKey(const GridRows &grid, int row)
 {
+    if (grid.hasSize(row))
+        return std::pair<std::int32_t, std::int64_t>{1, grid.size(row)};
+    const QByteArray text = grid.cellBytes(1, row);
+    const QByteArray digits = text.trimmed();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; }))
+        return std::pair<std::int32_t, std::int64_t>{0, text.size()};
+    if (!digits.isEmpty() && digits.size() <= 18 && text.endsWith(digits)
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::pair<std::int32_t, std::int64_t>{1, digits.toLongLong()};
+    return std::nullopt;
+}
+
+// The usual file list: number keys below 256 GB and fewer than 16 million
+// rows, each key held with its row in 64 bits (group, value, row, from the
+// top), put in order by the bits above the row's, eleven at a time. The
+// digits are counted in one pass; a digit that all keys share (the high ones
+// of sizes below a few gigabytes, the group) moves nothing and is skipped.
+// The passes are stable, so the rows of equal keys keep their order.
+std::optional<KeyOrder> byPackedRadix(const GridRows &grid)
+{
+    constexpr int RowBits = 24, ValueBits = 38;
+    const std::size_t n = std::size_t(grid.rowCount());
+    if (n >= (std::size_t(1) << RowBits))
+        return std::nullopt;
+    auto keys = BigVector<std::uint64_t>::forOverwrite(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto key = numberKey(grid, int(r));
+        if (!key || key->second < 0 || key->second >= (std::int64_t(1) << ValueBits))
+            return std::nullopt;
+        keys[r] = (std::uint64_t(key->first) << (RowBits + ValueBits)) | (std::uint64_t(key->second) << RowBits) | r;
+    }
     constexpr int Digit = 11;
-    constexpr int Digits = (64 + Digit - 1) / Digit;
+    constexpr int Digits = (64 - RowBits + Digit - 1) / Digit;
     constexpr std::size_t Values = std::size_t(1) << Digit;
     constexpr std::uint64_t Mask = Values - 1;
-    constexpr std::uint64_t Largest = std::uint64_t(1) << 62;
-    auto whole = [](const SizeKey &key) { return (std::uint64_t(key.group) << 62) | std::uint64_t(key.value); };
     std::vector<std::size_t> counts(Digits * Values, 0);
-    for (const SizeKey &key : keys) {
-        if (key.value < 0 || std::uint64_t(key.value) >= Largest)
-            return std::nullopt;
-        const std::uint64_t w = whole(key);
+    for (const std::uint64_t key : keys) {
         for (int d = 0; d < Digits; ++d)
-            ++counts[std::size_t(d) * Values + ((w >> (d * Digit)) & Mask)];
+            ++counts[std::size_t(d) * Values + ((key >> (RowBits + d * Digit)) & Mask)];
     }
-    auto other = BigVector<SizeKey>::forOverwrite(keys.size());
+    BigVector<std::uint64_t> other;
     for (int d = 0; d < Digits; ++d) {
         std::size_t *count = counts.data() + std::size_t(d) * Values;
-        if (std::find(count, count + Values, keys.size()) != count + Values)
+        if (std::find(count, count + Values, n) != count + Values)
             continue;
+        if (other.size() != n)
+            other = BigVector<std::uint64_t>::forOverwrite(n);
         std::size_t at = 0;
         for (std::size_t v = 0; v < Values; ++v)
             at += std::exchange(count[v], at);
-        const int shift = d * Digit;
-        for (const SizeKey &key : keys)
-            other[count[(whole(key) >> shift) & Mask]++] = key;
+        const int shift = RowBits + d * Digit;
+        for (const std::uint64_t key : keys)
+            other[count[(key >> shift) & Mask]++] = key;
         keys.swap(other);
     }
     KeyOrder order;
-    order.rows.reserve(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (k == 0 || whole(keys[k - 1]) != whole(keys[k]))
+    order.rows.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k == 0 || (keys[k - 1] >> RowBits) != (keys[k] >> RowBits))
             order.starts.push_back(std::int32_t(k));
-        order.rows.push_back(keys[k].row);
+        order.rows.push_back(std::int32_t(keys[k] & ((std::uint64_t(1) << RowBits) - 1)));
     }
-    order.starts.push_back(std::int32_t(keys.size()));
+    order.starts.push_back(std::int32_t(n));
     return order;
 }
 
 KeyOrder sizeOrder(const GridRows &grid)
 {
+    if (auto order = byPackedRadix(grid))
+        return std::move(*order);
     const std::size_t n = std::size_t(grid.rowCount());
     auto keys = BigVector<SizeKey>::forOverwrite(n);
     std::vector<QByteArray> texts;
     for (std::size_t r = 0; r < n; ++r) {
         const int row = int(r);
-        if (grid.hasSize(row)) {
-            keys[r] = SizeKey{1, row, grid.size(row)};
-            continue;
-        }
-        const QByteArray text = grid.cellBytes(1, row);
-        const QByteArray digits = text.trimmed();
-        if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; })) {
-            keys[r] = SizeKey{0, row, text.size()};
-        } else if (!digits.isEmpty() && digits.size() <= 18 && text.endsWith(digits)
-                   && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            keys[r] = SizeKey{1, row, digits.toLongLong()};
+        if (const auto key = numberKey(grid, row)) {
+            keys[r] = SizeKey{key->first, row, key->second};
         } else {
             keys[r] = SizeKey{2, row, std::int64_t(texts.size())};
-            texts.push_back(text);
+            texts.push_back(grid.cellBytes(1, row));
         }
-    }
-    if (texts.empty()) {
-        if (auto order = byRadix(keys))
-            return std::move(*order);
     }
     auto compare = [&](const SizeKey &a, const SizeKey &b) {
         if (a.group != b.group)

@@ -92,12 +92,13 @@ std::vector<Cells> cellsOf(const GridRows &rows)
 }
 
 // A random file grid: few distinct names and sizes, so that ties abound.
-GridRows randomGrid(std::mt19937 &random, int n)
+// `largest` is one of its sizes.
+GridRows randomGrid(std::mt19937 &random, int n, std::int64_t largest = 999999999999)
 {
     static const QByteArray folders[] = {"/", "/a/", "/a/b/", "/B/", "/a.b/"};
     static const QByteArray names[] = {"a", "A", "b.txt", "B.TXT", "a.b", ".x", "x.", "readme", "c.bat",
                                        " lead", "trail ", "a.b.c", "z", ""};
-    static const std::int64_t sizes[] = {0, 5, 5, 100, 512, 2048, 999999999999};
+    const std::int64_t sizes[] = {0, 5, 5, 100, 512, 2048, largest};
     GridRows rows(3);
     rows.setRowCount(n);
     for (int r = 0; r < n; ++r) {
@@ -128,7 +129,9 @@ TEST(SortGrid, MatchesTheSelectionSortOnRandomGrids)
     int grids = 0;
     for (int round = 0; round < 600; ++round) {
         const int n = round < 100 ? round % 8 : int(random() % 300);
-        const GridRows original = randomGrid(random, n);
+        // Every other grid's sizes all lie below 256 GB, where the sort by
+        // size holds a key and its row in one number.
+        const GridRows original = randomGrid(random, n, round % 2 ? (std::int64_t(1) << 38) - 1 : 999999999999);
         const std::vector<Cells> before = cellsOf(original);
         for (int key = 0; key <= 4; ++key) {
             for (bool descending : {false, true}) {
