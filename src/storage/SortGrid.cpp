@@ -98,13 +98,18 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
     }
     // However the passes end (run through, cancelled, out of memory), the
     // gathering ends with them.
-    const auto allDecided = [&] {
-        decided.store(std::size_t(-1), std::memory_order_release);
-        if (gathering.joinable())
-            gathering.join();
-    };
-    const std::unique_ptr<decltype(allDecided), void (*)(decltype(allDecided) *)> endGathering(
-        &allDecided, [](decltype(allDecided) *end) { (*end)(); });
+    struct Ending
+    {
+        std::atomic<std::size_t> &decided;
+        std::thread &gathering;
+        void allDecided()
+        {
+            decided.store(std::size_t(-1), std::memory_order_release);
+            if (gathering.joinable())
+                gathering.join();
+        }
+        ~Ending() { allDecided(); }
+    } ending{decided, gathering};
 
     const std::size_t runs = order.starts.size() - 1;
     std::vector<std::int32_t> members; // positions of the run's rows not yet placed, ascending
@@ -146,7 +151,7 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
         }
     }
 
-    allDecided();
+    ending.allDecided();
     if (gatherFailed)
         std::rethrow_exception(gatherFailed);
     if (!gathered)

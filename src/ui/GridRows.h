@@ -70,14 +70,12 @@ public:
 
     // Exchanges columns 0 and 1 of two rows, with the file behind them.
     void swapFirstColumns(int a, int b);
-    // Rearranges columns 0 and 1 (with the files behind them): row p gets
-    // what row from[p] held. Columns 2 and 3 stay.
-    void arrangeFirstColumns(const BigVector<std::int32_t> &from) { arrange(from, gather(from)); }
-
-    // The same in two steps, the first of which may run while `from` is still
-    // being written, on another thread: positions below `decided` are final,
-    // and the gathering ends once `decided` reaches from.size(). Nothing else
-    // may change the rows until arrange() has taken what was gathered.
+    // Rearranges columns 0 and 1 (with the files behind them) in two steps:
+    // row p gets what row from[p] held; columns 2 and 3 stay. The gathering
+    // may run on another thread while `from` is still being written: then
+    // the positions below `decided` are final, and it ends once `decided`
+    // reaches the row count. Nothing else may change the rows until
+    // arrange() has taken what was gathered.
     class Gathered;
     Gathered gather(const BigVector<std::int32_t> &from, const std::atomic<std::size_t> *decided = nullptr) const;
     void arrange(const BigVector<std::int32_t> &from, Gathered gathered);
