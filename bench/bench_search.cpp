@@ -179,6 +179,20 @@ struct SearchWindow
     }
 };
 
+// The first search of a new window on `root`: what the rows cost, and
+// whatever else a first search brings, counted against them. The rows found
+// and the resident bytes a row.
+std::pair<int, double> firstSearchMemory(const QByteArray &root)
+{
+    SearchWindow window(root);
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const long before = residentBytes();
+    const int rows = window.search();
+    const long after = residentBytes();
+    return {rows, double(after - before) / rows};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,13 +218,8 @@ int main(int argc, char **argv)
 
     if (argc >= 3 && QByteArray(argv[1]) == "--memory") {
         // The resident memory of the first search of a new window on a tree of yours.
-        SearchWindow window(argv[2]);
-        QCoreApplication::processEvents();
-        malloc_trim(0);
-        const long before = residentBytes();
-        const int rows = window.search();
-        const long after = residentBytes();
-        std::printf("%d rows: %.1f resident bytes a row\n", rows, double(after - before) / rows);
+        const auto [rows, perRow] = firstSearchMemory(argv[2]);
+        std::printf("%d rows: %.1f resident bytes a row\n", rows, perRow);
         return 0;
     }
 
@@ -279,15 +288,7 @@ int main(int argc, char **argv)
     ::mkdir(more.constData(), 0755);
     if (!makeTree(more, 25'000))
         return 1;
-    // The first search of a new window: what the rows cost, and whatever
-    // else a first search brings, counted against them.
-    SearchWindow window(QFile::encodeName(folder.path()));
-    QCoreApplication::processEvents();
-    malloc_trim(0);
-    const long before = residentBytes();
-    const int rows = window.search();
-    const long after = residentBytes();
-    const double perRow = double(after - before) / rows;
+    const auto [rows, perRow] = firstSearchMemory(QFile::encodeName(folder.path()));
     const bool memoryMet = perRow <= 100.0;
     std::printf("%d rows: %.1f resident bytes a row, target 100  %s\n", rows, perRow, memoryMet ? "met" : "MISSED");
     ok = ok && memoryMet && rows == 1'000'000;
