@@ -52,7 +52,8 @@ TfmOrvo::TfmOrvo(Platform &platform, Desktop &desktop, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmOrvo"));
     setWindowTitle(QStringLiteral("Orvo 97"));
-    m_fontDialogFont.font = FontFaces::pointFont(QStringLiteral("MS Sans Serif"), 8);
+    // The dialog starts at the design face, by its name.
+    m_fontDialogFont.font = QFont(QStringLiteral("MS Sans Serif"), 8);
     m_fontDialogFont.color = TColors::fromQColor(palette().color(QPalette::WindowText));
 
     createControls();

@@ -1,44 +1,87 @@
 #include "FontFaces.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
 namespace FontFaces {
 
-void install()
+namespace {
+
+struct Face
 {
-    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                              QStringLiteral("DejaVu Sans")};
-    for (const char *face : {"Arial", "Ariel", "MS Sans Serif", "System"})
-        QFont::insertSubstitutions(QString::fromLatin1(face), sans);
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                                QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                                QStringLiteral("DejaVu Sans Mono")});
+    const char *name;
+    QStringList stand_ins;
+};
+
+const QList<Face> &faces()
+{
+    static const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                     QStringLiteral("DejaVu Sans")};
+    static const QList<Face> all = {
+        {"Arial", sans},
+        {"Ariel", sans},
+        {"MS Sans Serif", sans},
+        {"System", sans},
+        {"Times New Roman",
+         {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")}},
+        {"Courier New",
+         {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("DejaVu Sans Mono")}},
+    };
+    return all;
 }
 
-QFont pixelFont(const QString &family, int pixels)
+} // namespace
+
+void install()
 {
-    QFont font(family);
+    for (const Face &face : faces())
+        QFont::insertSubstitutions(QString::fromLatin1(face.name), face.stand_ins);
+}
+
+QString family(const QString &face)
+{
+    for (const Face &design : faces()) {
+        if (face.compare(QLatin1String(design.name), Qt::CaseInsensitive) != 0)
+            continue;
+        // Read once: the faces on the system do not change under a running program.
+        static const QStringList installed = QFontDatabase::families();
+        const auto has = [](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); };
+        if (has(face))
+            return face;
+        for (const QString &stand_in : design.stand_ins) {
+            if (has(stand_in))
+                return stand_in;
+        }
+        break;
+    }
+    return face;
+}
+
+QFont pixelFont(const QString &face, int pixels)
+{
+    QFont font(family(face));
     font.setPixelSize(pixels);
     return font;
 }
 
-QFont pointFont(const QString &family, int points)
+QFont pointFont(const QString &face, int points)
 {
-    QFont font(family);
+    QFont font(family(face));
     font.setPointSize(points);
     return font;
 }
 
 QFont withCellHeight(QFont font, int pixels)
 {
+    // Measured with the face that draws it: a design face that is not
+    // installed would first send the font machinery looking for fallbacks.
+    QFont measured = font;
+    measured.setFamily(family(font.family()));
     int size = qMax(1, pixels);
     for (; size > 1; --size) {
-        font.setPixelSize(size);
-        if (QFontMetrics(font).height() <= pixels)
+        measured.setPixelSize(size);
+        if (QFontMetrics(measured).height() <= pixels)
             break;
     }
     font.setPixelSize(size);

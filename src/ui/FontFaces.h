@@ -12,9 +12,16 @@ namespace FontFaces {
 // DejaVu last.
 void install();
 
-// A face at a character height in pixels, or at a size in points.
-QFont pixelFont(const QString &family, int pixels);
-QFont pointFont(const QString &family, int points);
+// The installed face that draws a design face: the face itself when it is
+// installed, else its first installed stand-in; any other name as it is.
+QString family(const QString &face);
+
+// The face that draws a design face (see family()) at a character height in
+// pixels, or at a size in points. Naming the installed face spares the font
+// machinery a search for fallbacks of a face that is not there, which costs
+// more than loading the face.
+QFont pixelFont(const QString &face, int pixels);
+QFont pointFont(const QString &face, int points);
 
 // `font` at the largest pixel size whose text cell (ascent plus descent) is
 // at most `pixels` high: a Windows font height given as a cell height.
