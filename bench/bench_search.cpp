@@ -6,9 +6,10 @@
 // user sees it (walk, batches into the grid, size sort, repaint) against the
 // first, and against the bare walk, the last two in three rounds, each of
 // which must meet its target. Then the resident memory of a 1,000,000-file
-// result. Targets: 0.8, 0.45 and 1.0 x find's time, the whole
-// search at most 1.15 x the bare walk, 100 bytes a row. Exits 1 when one is
-// missed.
+// result, once the scratch the sort gave up (kept two seconds for the next
+// sort) has gone back; the figure with it kept is printed too. Targets: 0.8,
+// 0.45 and 1.0 x find's time, the whole search at most 1.15 x the bare
+// walk, 100 bytes a row. Exits 1 when one is missed.
 // `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`;
 // `bench_search --window DIR` times the whole search and the walk on DIR;
 // `bench_search --memory DIR` gives the resident bytes a row of one search.
@@ -17,6 +18,7 @@
 #include "storage/FileMask.h"
 #include "storage/SearchRun.h"
 #include "storage/TfmFiles.h"
+#include "system/BigVector.h"
 #include "system/linux/AllocationPolicy.h"
 #include "system/linux/files/LinuxFileSystem.h"
 #include "system/linux/LinuxPlatform.h"
@@ -180,17 +182,29 @@ struct SearchWindow
 };
 
 // The first search of a new window on `root`: what the rows cost, and
-// whatever else a first search brings, counted against them. The rows found
-// and the resident bytes a row.
-std::pair<int, double> firstSearchMemory(const QByteArray &root)
+// whatever else a first search brings, counted against them.
+struct SearchMemory
+{
+    int rows = 0;
+    double perRow = 0;     // once the scratch the sort gave up has gone back
+    double keptPerRow = 0; // right after the search, that scratch still kept
+};
+
+SearchMemory firstSearchMemory(const QByteArray &root)
 {
     SearchWindow window(root);
     QCoreApplication::processEvents();
     malloc_trim(0);
+    BigMemory::settle();
     const long before = residentBytes();
-    const int rows = window.search();
+    SearchMemory memory;
+    memory.rows = window.search();
+    const long kept = residentBytes();
+    BigMemory::settle();
     const long after = residentBytes();
-    return {rows, double(after - before) / rows};
+    memory.perRow = double(after - before) / memory.rows;
+    memory.keptPerRow = double(kept - before) / memory.rows;
+    return memory;
 }
 
 } // namespace
@@ -218,8 +232,9 @@ int main(int argc, char **argv)
 
     if (argc >= 3 && QByteArray(argv[1]) == "--memory") {
         // The resident memory of the first search of a new window on a tree of yours.
-        const auto [rows, perRow] = firstSearchMemory(argv[2]);
-        std::printf("%d rows: %.1f resident bytes a row\n", rows, perRow);
+        const SearchMemory memory = firstSearchMemory(argv[2]);
+        std::printf("%d rows: %.1f resident bytes a row (%.1f while the sort's scratch is kept)\n", memory.rows,
+                    memory.perRow, memory.keptPerRow);
         return 0;
     }
 
@@ -288,10 +303,11 @@ int main(int argc, char **argv)
     ::mkdir(more.constData(), 0755);
     if (!makeTree(more, 25'000))
         return 1;
-    const auto [rows, perRow] = firstSearchMemory(QFile::encodeName(folder.path()));
-    const bool memoryMet = perRow <= 100.0;
-    std::printf("%d rows: %.1f resident bytes a row, target 100  %s\n", rows, perRow, memoryMet ? "met" : "MISSED");
-    ok = ok && memoryMet && rows == 1'000'000;
+    const SearchMemory memory = firstSearchMemory(QFile::encodeName(folder.path()));
+    const bool memoryMet = memory.perRow <= 100.0;
+    std::printf("%d rows: %.1f resident bytes a row, target 100  %s (%.1f while the sort's scratch is kept)\n",
+                memory.rows, memory.perRow, memoryMet ? "met" : "MISSED", memory.keptPerRow);
+    ok = ok && memoryMet && memory.rows == 1'000'000;
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }

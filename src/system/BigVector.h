@@ -21,7 +21,11 @@ std::size_t rounded(std::size_t bytes);
 void *grow(void *old, std::size_t oldBytes, std::size_t size, std::size_t bytes);
 void release(void *block, std::size_t bytes);
 // What the mapped blocks hold now, which the heap's own figures leave out.
+// Blocks given up are kept two seconds for the next that asks, then given
+// back to the system on a thread of their own; they do not count here.
 std::size_t mapped();
+// Gives every kept block back now, and waits for those on their way back.
+void settle();
 
 } // namespace BigMemory
 

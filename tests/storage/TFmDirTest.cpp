@@ -3,6 +3,7 @@
 #include "storage/SortGrid.h"
 
 #include "support/AddressSpaceLimit.h"
+#include "system/BigVector.h"
 #include "support/FakePlatform.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
@@ -280,6 +281,8 @@ TEST_F(DirWindow, AnOrderCommandWithoutMemoryKeepsTheReadOrder)
     w.StringGrid1->setRows(std::move(rows));
     desktop.messages.clear();
     {
+        // What earlier sorts gave up and is kept would be given back first.
+        BigMemory::settle();
         const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (1ull << 20));
         if (!limit.applied())
             GTEST_SKIP() << "the address space cannot be capped here";

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include <unistd.h>
+
 namespace {
 
 struct Row
@@ -90,4 +92,65 @@ TEST(BigVector, MemoryThatCannotBeHadChangesNothing)
         fill(rows, count + 1);
         EXPECT_TRUE(holds(rows, count + 1)) << count;
     }
+}
+
+// A large block given up serves the next that asks for as much, and goes
+// back to the system a moment later, or at once when told to.
+TEST(BigVector, AGivenUpBlockIsKeptAMomentForTheNext)
+{
+    {
+        BigVector<Row> first(100'000); // the thread that gives blocks back starts here
+    }
+    BigMemory::settle();
+    const unsigned long long before = AddressSpaceLimit::mappedNow();
+    const Row *first = nullptr;
+    {
+        BigVector<Row> rows;
+        fill(rows, 1'000'000); // 16 MB
+        first = rows.data();
+    }
+    EXPECT_GE(AddressSpaceLimit::mappedNow(), before + (16ull << 20)); // kept
+    {
+        BigVector<Row> again(1'000'000);
+        EXPECT_EQ(again.data(), first);
+        // Kept memory holds what it held: new values are still as a Row is made.
+        EXPECT_EQ(again.back().folder, 0xFFFFFFFFu);
+        EXPECT_EQ(again[0].size, 0);
+    }
+    BigMemory::settle();
+    EXPECT_LT(AddressSpaceLimit::mappedNow(), before + (4ull << 20));
+
+    {
+        BigVector<Row> rows(1'000'000);
+    }
+    // Given back on its own within a few seconds.
+    bool returned = false;
+    for (int i = 0; i < 100 && !returned; ++i) {
+        returned = AddressSpaceLimit::mappedNow() < before + (4ull << 20);
+        if (!returned)
+            usleep(50'000);
+    }
+    EXPECT_TRUE(returned);
+}
+
+// Memory that runs short is first looked for in what is kept.
+TEST(BigVector, KeptMemoryGoesBackWhenTheSystemHasNoMore)
+{
+    BigMemory::settle();
+    {
+        BigVector<Row> kept(4'000'000); // 64 MB
+    }
+    bool grown = false;
+    {
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (8ull << 20));
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped here";
+        // More than is kept, and more than the cap leaves beside it.
+        try {
+            BigVector<Row> rows(4'200'000);
+            grown = rows.size() == 4'200'000;
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    EXPECT_TRUE(grown);
 }
