@@ -58,8 +58,10 @@ void TfmFiles::Button1Click()
     FilesTotal = 0;
     Control.CancelRequested = false;
     Control.SearchBusy = false;
-    StringGrid1->blankCells();
+    // The rows go first: blanking the one left is blanking them all, without
+    // a pass over the last search's rows.
     StringGrid1->setRowCount(0);
+    StringGrid1->blankCells();
     Panel1->setText(QStringLiteral("Scanning for files. "));
     SearchFiles(DirectoryListBox1->Directory(), Edit1->text());
     if (m_stopped) {
@@ -96,19 +98,37 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         return;
     }
     bool outOfMemory = false;
+    // What the walk finds is taken from it every millisecond and shown every
+    // batch: a walk that keeps a whole batch's finds grows its lists while
+    // every walking thread waits for it, and walks a sixth slower.
+    std::vector<SearchRun::Batch> taken;
+    auto collect = [&] {
+        SearchRun::Batch batch = run.take();
+        if (!batch.found.empty())
+            taken.push_back(std::move(batch));
+    };
     auto takeBatch = [&] {
-        const SearchRun::Batch batch = run.take();
-        StringGrid1->rows().reserve(std::size_t(StringGrid1->RowCount()) + batch.found.size(), batch.names.size());
-        StringGrid1->appendRows(int(batch.found.size()), [&](GridRows &rows) {
-            std::vector<std::uint32_t> folders;
-            for (const QByteArray &folder : batch.folders)
-                folders.push_back(rows.addFolder(folder, batch.maskFolder));
-            for (const SearchRun::Batch::Found &f : batch.found) {
-                rows.appendFileRow(folders[std::size_t(f.folder)], batch.names.constData() + f.name, f.length, f.size,
-                                   rows.rowCount(), f.identity);
-                FilesTotal += f.size;
+        collect();
+        std::size_t found = 0;
+        qsizetype names = 0;
+        for (const SearchRun::Batch &batch : taken) {
+            found += batch.found.size();
+            names += batch.names.size();
+        }
+        StringGrid1->rows().reserve(std::size_t(StringGrid1->RowCount()) + found, names);
+        StringGrid1->appendRows(int(found), [&](GridRows &rows) {
+            for (const SearchRun::Batch &batch : taken) {
+                std::vector<std::uint32_t> folders;
+                for (const QByteArray &folder : batch.folders)
+                    folders.push_back(rows.addFolder(folder, batch.maskFolder));
+                for (const SearchRun::Batch::Found &f : batch.found) {
+                    rows.appendFileRow(folders[std::size_t(f.folder)], batch.names.constData() + f.name, f.length,
+                                       f.size, rows.rowCount(), f.identity);
+                    FilesTotal += f.size;
+                }
             }
         });
+        taken.clear();
     };
     auto takeFound = [&] {
         // Rows that cannot be held stop the search as a cancel does; those
@@ -139,13 +159,22 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
                 loop.quit();
         });
         batches.start(BatchMilliseconds);
-        // The end of the walk is seen at once, not at the next batch.
+        // The end of the walk is seen within a millisecond, not at the next batch.
         QTimer end;
+        end.setTimerType(Qt::PreciseTimer);
         QObject::connect(&end, &QTimer::timeout, &loop, [&] {
-            if (run.finished())
+            if (run.finished()) {
                 loop.quit();
+                return;
+            }
+            try {
+                collect();
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                run.cancel();
+            }
         });
-        end.start(5);
+        end.start(1);
         // A small tree is done before the first batch would be due.
         for (int i = 0; i < 10 && !run.finished(); ++i)
             QThread::msleep(2);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 QString PadSizeText(std::int64_t n)
 {
@@ -379,27 +380,37 @@ GridRows::Gathered GridRows::gather(const BigVector<std::int32_t> &from, const s
 
 void GridRows::arrange(const BigVector<std::int32_t> &from, Gathered gathered)
 {
-    BigVector<Row> &after = gathered.rows;
+    m_rows.swap(gathered.rows);
+    // Texts set by hand in columns 0 and 1 move with their rows. There are
+    // few of them, if any: only their rows are looked for in the order.
+    QList<quint64> handSet;
+    for (auto text = m_custom.cbegin(); text != m_custom.cend(); ++text) {
+        if ((text.key() & 0xFF) <= 1)
+            handSet.append(text.key());
+    }
+    if (handSet.isEmpty())
+        return;
     const std::size_t count = std::min(from.size(), m_rows.size());
+    std::vector<bool> hasText(m_rows.size());
+    for (const quint64 key : handSet) {
+        if (std::size_t(key >> 8) < hasText.size())
+            hasText[std::size_t(key >> 8)] = true;
+    }
     QHash<quint64, QString> moved;
-    if (!m_custom.isEmpty()) {
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::size_t q = std::size_t(from[p]);
-            for (int column : {0, 1}) {
-                const auto text = q == p ? m_custom.cend() : m_custom.constFind(customKey(int(q), column));
-                if (text != m_custom.cend())
-                    moved.insert(customKey(int(p), column), *text);
-            }
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::size_t q = std::size_t(from[p]);
+        if (q == p || !hasText[q])
+            continue;
+        for (int column : {0, 1}) {
+            const auto text = m_custom.constFind(customKey(int(q), column));
+            if (text != m_custom.cend())
+                moved.insert(customKey(int(p), column), *text);
         }
     }
-    m_rows.swap(after);
-    if (m_custom.isEmpty())
-        return;
-    for (std::size_t p = 0; p < from.size(); ++p) {
-        if (std::size_t(from[p]) != p) {
-            m_custom.remove(customKey(int(p), 0));
-            m_custom.remove(customKey(int(p), 1));
-        }
+    for (const quint64 key : handSet) {
+        const std::size_t p = std::size_t(key >> 8);
+        if (p < from.size() && std::size_t(from[p]) != p)
+            m_custom.remove(key);
     }
     m_custom.insert(moved);
 }

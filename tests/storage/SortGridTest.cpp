@@ -2,6 +2,7 @@
 #include "system/Threads.h"
 
 #include "support/AddressSpaceLimit.h"
+#include "system/BigVector.h"
 
 #include "ui/GridRows.h"
 #include "ui/TStringGrid.h"
@@ -112,6 +113,8 @@ GridRows randomGrid(std::mt19937 &random, int n, std::int64_t largest = 99999999
             rows.setCell(1, r, QStringLiteral(" "));
             rows.setCell(2, r, QString::number(r + 1));
         } else if (what == 2) { // never written
+        } else if (what == 3) { // a text set by hand
+            rows.setCell(0, r, QStringLiteral("By hand %1").arg(r % 7));
         } else {
             const bool bare = random() % 4 == 0;
             const std::uint32_t folder = bare ? GridRows::NoFolder : rows.addFolder(folders[random() % 5]);
@@ -366,6 +369,8 @@ TEST(SortGrid, NoMemoryLeavesTheRowsAsTheyWere)
     for (const quint8 key : {ByText, BySize, ByFolder}) {
         bool sorted = true;
         {
+            // What earlier sorts gave up and is kept would be given back first.
+            BigMemory::settle();
             const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (1ull << 20));
             if (!limit.applied())
                 GTEST_SKIP() << "the address space cannot be capped here";
