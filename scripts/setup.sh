@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev libwayland-dev wayland-protocols plasma-wayland-protocols qt6-wayland
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
     xvfb xauth x11-utils imagemagick openbox wmctrl xdotool
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
