@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -29,11 +29,10 @@ std::atomic<std::size_t> inMaps{0};
 
 // Blocks given up are kept a moment before they go back to the system, on a
 // thread of their own. A sort needs as much scratch again as the one before
-// it, and memory the system has to find afresh costs far more than memory
-// the program already has (a virtual machine's host may have taken it back
-// by then: tens of milliseconds for a million rows). Giving a large block
-// back takes milliseconds too, which the window's thread no longer waits
-// for.
+// it, and memory the system has to find afresh can cost far more than
+// memory the program touched already (tens of milliseconds for a million
+// rows on a virtual machine). Giving a large block back takes milliseconds
+// too, which the window's thread no longer waits for.
 class Keeper
 {
 public:
@@ -55,12 +54,17 @@ public:
             try {
                 Threads::start([this] { run(); }).detach();
                 m_running = true;
-            } catch (const std::system_error &) {
+            } catch (const std::exception &) {
+                // No thread to be had: blocks go back at once, as before.
             }
         }
         if (!m_running)
             return false;
-        m_kept.push_back({static_cast<char *>(block), bytes, Clock::now() + KeepFor});
+        try {
+            m_kept.push_back({static_cast<char *>(block), bytes, Clock::now() + KeepFor});
+        } catch (const std::bad_alloc &) {
+            return false; // called from destructors: nothing may throw
+        }
         m_wake.notify_one();
         return true;
     }
@@ -127,8 +131,10 @@ private:
                 if (m_kept[i].until < m_kept[first].until)
                     first = i;
             }
-            if (Clock::now() < m_kept[first].until) {
-                m_wake.wait_until(lock, m_kept[first].until);
+            // A copy: the list may grow, and move, while this thread waits.
+            const Clock::time_point until = m_kept[first].until;
+            if (Clock::now() < until) {
+                m_wake.wait_until(lock, until);
                 continue;
             }
             const Block due = m_kept[first];
