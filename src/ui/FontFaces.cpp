@@ -11,7 +11,7 @@ namespace {
 struct Face
 {
     const char *name;
-    QStringList stand_ins;
+    QStringList standIns;
 };
 
 const QList<Face> &faces()
@@ -36,7 +36,7 @@ const QList<Face> &faces()
 void install()
 {
     for (const Face &face : faces())
-        QFont::insertSubstitutions(QString::fromLatin1(face.name), face.stand_ins);
+        QFont::insertSubstitutions(QString::fromLatin1(face.name), face.standIns);
 }
 
 QString family(const QString &face)
@@ -49,9 +49,9 @@ QString family(const QString &face)
         const auto has = [](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); };
         if (has(face))
             return face;
-        for (const QString &stand_in : design.stand_ins) {
-            if (has(stand_in))
-                return stand_in;
+        for (const QString &standIn : design.standIns) {
+            if (has(standIn))
+                return standIn;
         }
         break;
     }

@@ -18,8 +18,8 @@ QString family(const QString &face);
 
 // The face that draws a design face (see family()) at a character height in
 // pixels, or at a size in points. Naming the installed face spares the font
-// machinery a search for fallbacks of a face that is not there, which costs
-// more than loading the face.
+// machinery a search through every installed font for fallbacks of a face
+// that is not there.
 QFont pixelFont(const QString &face, int pixels);
 QFont pointFont(const QString &face, int points);
 
