@@ -222,8 +222,14 @@ void TfmFiles::sortNow(quint8 key, bool descending)
             }
         };
         Control.message = [&cancelled](const QString &text) { cancelled = text; };
-        if (!SortGrid(*StringGrid1, key, descending, &Control))
+        // The rows only: the grid is painted once, by the caller, when its
+        // commands are back (painting it here would paint it greyed first).
+        try {
+            SortRows(StringGrid1->rows(), key, descending, &Control);
+        } catch (const std::bad_alloc &) {
+            Control.CancelRequested = false;
             cancelled = tr(NoMemoryToSortText);
+        }
         Control.poll = nullptr;
         Control.message = nullptr;
     }
