@@ -4,6 +4,7 @@
 #include "storage/SearchRun.h"
 #include "system/DriveSource.h"
 #include "system/Platform.h"
+#include "system/Threads.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"
 #include "ui/InputHold.h"
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+#include <exception>
+#include <utility>
 
 // The search, and the sorts of its results.
 
@@ -128,7 +132,13 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
                 }
             }
         });
-        taken.clear();
+        // Tens of thousands of small blocks, from the walking threads' own
+        // heaps: given back on another core, not while the window waits.
+        try {
+            Threads::start([gone = std::exchange(taken, {})]() mutable { gone.clear(); }).detach();
+        } catch (const std::exception &) {
+            taken.clear();
+        }
     };
     auto takeFound = [&] {
         // Rows that cannot be held stop the search as a cancel does; those
