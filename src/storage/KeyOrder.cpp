@@ -220,14 +220,19 @@ std::optional<KeyOrder> byPackedRadix(const GridRows &grid)
             other[count[(key >> shift) & Mask]++] = key;
         keys.swap(other);
     }
+    // Written in place, both at their whole size: a push per row costs more
+    // than the passes above.
     KeyOrder order;
-    order.rows.reserve(n);
+    order.rows = BigVector<std::int32_t>::forOverwrite(n);
+    order.starts = BigVector<std::int32_t>::forOverwrite(n + 1);
+    std::size_t runs = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (k == 0 || (keys[k - 1] >> RowBits) != (keys[k] >> RowBits))
-            order.starts.push_back(std::int32_t(k));
-        order.rows.push_back(std::int32_t(keys[k] & ((std::uint64_t(1) << RowBits) - 1)));
+            order.starts[runs++] = std::int32_t(k);
+        order.rows[k] = std::int32_t(keys[k] & ((std::uint64_t(1) << RowBits) - 1));
     }
-    order.starts.push_back(std::int32_t(n));
+    order.starts[runs++] = std::int32_t(n);
+    order.starts.resize(runs);
     return order;
 }
 
