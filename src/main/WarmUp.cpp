@@ -8,25 +8,10 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <system_error>
-
-namespace {
-
-// A head start only: where no thread is to be had, the window's thread does
-// the work when it comes to it.
-std::thread headStart(std::function<void()> work)
-{
-    try {
-        return Threads::start(std::move(work));
-    } catch (const std::system_error &) {
-        return {};
-    }
-}
-
-} // namespace
-
+// Each thread is a head start only: where none is to be had, the window's
+// thread does the work when it comes to it.
 WarmUp::WarmUp()
-    : m_fonts(headStart([] { FcInit(); }))
+    : m_fonts(Threads::tryStart([] { FcInit(); }))
 {
 }
 
@@ -54,7 +39,7 @@ void WarmUp::applicationReady()
     // waits for it at the first control. Without a named bus, nothing here
     // may start one.
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        m_bus = headStart([] { QDBusConnection::sessionBus(); });
+        m_bus = Threads::tryStart([] { QDBusConnection::sessionBus(); });
     // Decoding one picture loads every image plugin, as the first icon would.
-    m_rest = headStart([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
+    m_rest = Threads::tryStart([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
 }

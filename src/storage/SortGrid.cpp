@@ -12,7 +12,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -97,16 +96,13 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
     std::exception_ptr gatherFailed;
     std::thread gathering;
     if (n >= 50'000) {
-        try {
-            gathering = Threads::start([&] {
-                try {
-                    gathered = rows.gather(passes.arrangement(), &decided);
-                } catch (...) {
-                    gatherFailed = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-        }
+        gathering = Threads::tryStart([&] {
+            try {
+                gathered = rows.gather(passes.arrangement(), &decided);
+            } catch (...) {
+                gatherFailed = std::current_exception();
+            }
+        });
     }
     // However the passes end (run through, cancelled, out of memory), the
     // gathering ends with them.

@@ -24,7 +24,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <exception>
 #include <utility>
 
 // The search, and the sorts of its results.
@@ -133,12 +132,9 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
             }
         });
         // Tens of thousands of small blocks, from the walking threads' own
-        // heaps: given back on another core, not while the window waits.
-        try {
-            Threads::start([gone = std::exchange(taken, {})]() mutable { gone.clear(); }).detach();
-        } catch (const std::exception &) {
-            taken.clear();
-        }
+        // heaps: given back on another core, not while the window waits
+        // (here, when no thread is to be had).
+        Threads::tryDetach([gone = std::exchange(taken, {})]() mutable { gone.clear(); });
     };
     auto takeFound = [&] {
         // Rows that cannot be held stop the search as a cancel does; those

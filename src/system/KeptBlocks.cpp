@@ -4,7 +4,6 @@
 
 #include <sys/mman.h>
 
-#include <exception>
 #include <new>
 
 KeptBlocks &KeptBlocks::instance()
@@ -19,12 +18,8 @@ bool KeptBlocks::keep(void *block, std::size_t bytes)
     std::lock_guard guard(m_mutex);
     if (!m_started) {
         m_started = true;
-        try {
-            Threads::start([this] { run(); }).detach();
-            m_running = true;
-        } catch (const std::exception &) {
-            // No thread to be had: blocks go back at once, as before.
-        }
+        // No thread to be had: blocks go back at once.
+        m_running = Threads::tryDetach([this] { run(); });
     }
     if (!m_running)
         return false;

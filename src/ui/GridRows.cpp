@@ -3,7 +3,6 @@
 #include "system/Threads.h"
 
 #include <algorithm>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -366,11 +365,9 @@ GridRows::Gathered GridRows::gather(const BigVector<std::int32_t> &from, const s
     std::thread helper;
     std::size_t half = n;
     if (n >= 100'000) {
-        try {
-            helper = Threads::start([&gatherPart, n] { gatherPart(n / 2, n, n); });
+        helper = Threads::tryStart([&gatherPart, n] { gatherPart(n / 2, n, n); });
+        if (helper.joinable())
             half = n / 2;
-        } catch (const std::system_error &) {
-        }
     }
     gatherPart(0, half, n);
     if (helper.joinable())
