@@ -9,6 +9,10 @@
 // The first paint of the Qt programs is timed too, and compared: the first
 // damage to the window's contents (a Qt window has no background for the
 // server to clear; a GTK window does, at its map, so gkrellm's is not timed).
+// The bare window maps before it loads any font. Two more bare windows show
+// the floor for a window sized by its texts, as the program's is: the label
+// sized by its text, and the label under a one-item menu bar. Their ratios
+// are printed beside the targets.
 
 #include "support/Xvfb.h"
 
@@ -170,6 +174,10 @@ int main(int argc, char **argv)
         contenders.push_back({"gkrellm", gkrellm, {}, false, {}, {}});
     else
         std::printf("gkrellm is not installed: its ratio is not measured (apt-get install gkrellm)\n");
+    // Floors for a window whose size follows its texts: each loads a font before its map.
+    const std::size_t firstFloor = contenders.size();
+    contenders.push_back({"bare, text-sized", QStringLiteral(ORVO_BARE_WINDOW), {QStringLiteral("--fit")}, true, {}, {}});
+    contenders.push_back({"bare, menu bar", QStringLiteral(ORVO_BARE_WINDOW), {QStringLiteral("--menu")}, true, {}, {}});
     // Programs named on the command line (another build, say) take their turns too.
     const QStringList others = app.arguments().mid(1);
     for (const QString &other : others)
@@ -202,6 +210,11 @@ int main(int argc, char **argv)
     if (!contenders[0].paintMs.empty() && !contenders[1].paintMs.empty())
         std::printf("orvo97 / bare Qt window, to the first paint: %.2f\n",
                     contenders[0].paintMedian() / contenders[1].paintMedian());
+    for (std::size_t floor = firstFloor; floor < firstFloor + 2; ++floor) {
+        Contender &other = contenders[floor];
+        std::printf("orvo97 / %s: %.2f to the map, %.2f to the first paint\n", other.name.constData(),
+                    ours / other.median(), contenders[0].paintMedian() / other.paintMedian());
+    }
     if (!gkrellm.isEmpty()) {
         const double theirs = contenders[2].median();
         const bool ahead = ours <= 0.85 * theirs;

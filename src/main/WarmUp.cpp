@@ -1,6 +1,7 @@
 #include "WarmUp.h"
 
 #include "system/Threads.h"
+#include "system/linux/Cores.h"
 
 #include <QDBusConnection>
 #include <QImageReader>
@@ -9,9 +10,13 @@
 #include <fontconfig/fontconfig.h>
 
 // Each thread is a head start only: where none is to be had, the window's
-// thread does the work when it comes to it.
+// thread does the work when it comes to it. Each keeps off the window
+// thread's core.
 WarmUp::WarmUp()
-    : m_fonts(Threads::tryStart([] { FcInit(); }))
+    : m_fonts(Threads::tryStart([window = Cores::current()] {
+        Cores::avoid(window);
+        FcInit();
+    }))
 {
 }
 
@@ -38,8 +43,16 @@ void WarmUp::applicationReady()
     // The session bus on a thread of its own, since the accessibility bridge
     // waits for it at the first control. Without a named bus, nothing here
     // may start one.
-    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        m_bus = Threads::tryStart([] { QDBusConnection::sessionBus(); });
+    const int window = Cores::current();
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        m_bus = Threads::tryStart([window] {
+            Cores::avoid(window);
+            QDBusConnection::sessionBus();
+        });
+    }
     // Decoding one picture loads every image plugin, as the first icon would.
-    m_rest = Threads::tryStart([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
+    m_rest = Threads::tryStart([window] {
+        Cores::avoid(window);
+        QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read();
+    });
 }
