@@ -7,6 +7,7 @@
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
 #include "ui/FontFaces.h"
+#include "ui/PaintAhead.h"
 #include "ui/QtDesktop.h"
 #include "ui/ScreenFit.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
     fmOrvo.show();
+    PaintAhead::whileMapping(&fmOrvo);
     // Decoding the icon's seven sizes takes longer than anything the first
     // paint needs: the window manager gets it a moment after the window.
     QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] { QApplication::setWindowIcon(OrvoApp::icon()); });
