@@ -32,6 +32,10 @@ namespace {
 
 // How often found files reach the grid while a search runs.
 constexpr int BatchMilliseconds = 75;
+// Finds that would take about a millisecond to add reach the grid between
+// batches too: what is left when the walk ends is then added at once, not
+// a batch's worth of 200,000 rows while the user waits.
+constexpr std::size_t BacklogRows = 32'768;
 
 } // namespace
 
@@ -105,8 +109,10 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
     // batch: a walk that keeps a whole batch's finds grows its lists while
     // every walking thread waits for it, and walks a sixth slower.
     std::vector<SearchRun::Batch> taken;
+    std::size_t pending = 0; // finds taken, not yet in the grid
     auto collect = [&] {
         SearchRun::Batch batch = run.take();
+        pending += batch.found.size();
         if (!batch.found.empty())
             taken.push_back(std::move(batch));
     };
@@ -135,6 +141,7 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         // heaps: given back on another core, not while the window waits
         // (here, when no thread is to be had).
         Threads::tryDetach([gone = std::exchange(taken, {})]() mutable { gone.clear(); });
+        pending = 0;
     };
     auto takeFound = [&] {
         // Rows that cannot be held stop the search as a cancel does; those
@@ -175,6 +182,8 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
             }
             try {
                 collect();
+                if (pending >= BacklogRows)
+                    takeBatch();
             } catch (const std::bad_alloc &) {
                 outOfMemory = true;
                 run.cancel();

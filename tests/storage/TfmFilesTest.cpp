@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -381,6 +382,33 @@ TEST_F(FilesWindow, ResizedTheColumnsRoundHalvesToEvenAndTheGridStaysInside)
     w.setOuterSize({592, 600});
     w.FormResize();
     EXPECT_EQ(w.StringGrid1->height(), TfmFiles::GridHeight);
+}
+
+// A search of many folders, read over a few batches: its finds reach the
+// grid in many parts, between the batches too, and each is listed once, in
+// size order.
+TEST_F(FilesWindow, AHundredThousandFindsAreEachListedOnce)
+{
+    constexpr int Files = 100'000, Folders = 100;
+    for (int folder = 0; folder < Folders; ++folder) {
+        const QByteArray name = "many" + QByteArray::number(folder);
+        platform.files.addDirectory("/data", name);
+        for (int i = folder; i < Files; i += Folders)
+            platform.files.add("/data/" + name, "f" + QByteArray::number(i), (i * 7919) % Files);
+    }
+    platform.files.folderMicroseconds = 2000;
+    TfmFiles &w = open();
+    search(QStringLiteral("f*"));
+    ASSERT_EQ(w.StringGrid1->RowCount(), Files + 1);
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("%1 files found").arg(Files));
+    // 7919 is prime to the count: every size from 0 to Files - 1 once.
+    EXPECT_EQ(w.FilesTotal, std::int64_t(Files) * (Files - 1) / 2);
+    QSet<QString> names;
+    for (int row = 0; row < Files; ++row) {
+        names.insert(w.StringGrid1->Cells(0, row));
+        ASSERT_EQ(w.StringGrid1->Cells(1, row).trimmed().toInt(), Files - 1 - row) << row;
+    }
+    EXPECT_EQ(names.size(), Files);
 }
 
 TEST_F(FilesWindow, TheRunningCountIsNeverCut)

@@ -280,6 +280,8 @@ public:
         }
         if (!held(walk.cancel))
             return;
+        if (folderMicroseconds > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(folderMicroseconds.load()));
         // A mask's folder part: the matches come from there, as lying here.
         const QByteArray matched = walk.maskFolder.isEmpty() ? folder : path + walk.maskFolder.chopped(1);
         for (const Stored &s : folders.value(matched)) {
@@ -341,6 +343,8 @@ public:
     std::atomic<int> memoryFor = -1;
     // How long each entry of a listing takes (0: no time).
     std::atomic<int> entryMicroseconds = 0;
+    // How long each folder of a walk takes to read (0: no time).
+    std::atomic<int> folderMicroseconds = 0;
 
     QMap<QByteArray, QList<Stored>> folders;
     QMap<QByteArray, int> errors;
