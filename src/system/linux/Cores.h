@@ -1,10 +1,10 @@
 #pragma once
 
 // Where a thread runs. A helper that only gives the window's thread a head
-// start must not land on the core that thread runs on: the scheduler starts a
-// new thread beside its parent, and each time the window's thread waits for
-// the display server the helper takes its core, so that every answer is
-// handled late.
+// start must not share the core that thread runs on: the scheduler may start
+// a new thread there, and then each time the window's thread waits for the
+// display server the helper takes the core, and the answer is handled late
+// (the application object took 2 to 4 ms longer to connect).
 namespace Cores {
 
 // The core the calling thread runs on now, or -1 when that is not known.
