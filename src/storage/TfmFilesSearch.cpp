@@ -124,14 +124,22 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
             found += batch.found.size();
             names += batch.names.size();
         }
-        StringGrid1->rows().reserve(std::size_t(StringGrid1->RowCount()) + found, names);
+        // All that may run out of memory comes first: the rows, once they
+        // start going in, go in whole, and a batch that could not be added
+        // is added once, at the next take.
+        GridRows &grid = StringGrid1->rows();
+        grid.reserve(std::size_t(StringGrid1->RowCount()) + found, names);
+        std::vector<std::vector<std::uint32_t>> folders(taken.size());
+        for (std::size_t b = 0; b < taken.size(); ++b) {
+            folders[b].reserve(std::size_t(taken[b].folders.size()));
+            for (const QByteArray &folder : taken[b].folders)
+                folders[b].push_back(grid.addFolder(folder, taken[b].maskFolder));
+        }
         StringGrid1->appendRows(int(found), [&](GridRows &rows) {
-            for (const SearchRun::Batch &batch : taken) {
-                std::vector<std::uint32_t> folders;
-                for (const QByteArray &folder : batch.folders)
-                    folders.push_back(rows.addFolder(folder, batch.maskFolder));
+            for (std::size_t b = 0; b < taken.size(); ++b) {
+                const SearchRun::Batch &batch = taken[b];
                 for (const SearchRun::Batch::Found &f : batch.found) {
-                    rows.appendFileRow(folders[std::size_t(f.folder)], batch.names.constData() + f.name, f.length,
+                    rows.appendFileRow(folders[b][std::size_t(f.folder)], batch.names.constData() + f.name, f.length,
                                        f.size, rows.rowCount(), f.identity);
                     FilesTotal += f.size;
                 }
