@@ -9,14 +9,24 @@
 
 #include <fontconfig/fontconfig.h>
 
-// Each thread is a head start only: where none is to be had, the window's
-// thread does the work when it comes to it. Each keeps off the window
-// thread's core.
-WarmUp::WarmUp()
-    : m_fonts(Threads::tryStart([window = Cores::current()] {
+#include <functional>
+
+namespace {
+
+// A head start only: where no thread is to be had, the window's thread does
+// the work when it comes to it. The helper keeps off the window thread's core.
+std::thread headStart(std::function<void()> work)
+{
+    return Threads::tryStart([window = Cores::current(), work = std::move(work)] {
         Cores::avoid(window);
-        FcInit();
-    }))
+        work();
+    });
+}
+
+} // namespace
+
+WarmUp::WarmUp()
+    : m_fonts(headStart([] { FcInit(); }))
 {
 }
 
@@ -43,16 +53,8 @@ void WarmUp::applicationReady()
     // The session bus on a thread of its own, since the accessibility bridge
     // waits for it at the first control. Without a named bus, nothing here
     // may start one.
-    const int window = Cores::current();
-    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
-        m_bus = Threads::tryStart([window] {
-            Cores::avoid(window);
-            QDBusConnection::sessionBus();
-        });
-    }
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        m_bus = headStart([] { QDBusConnection::sessionBus(); });
     // Decoding one picture loads every image plugin, as the first icon would.
-    m_rest = Threads::tryStart([window] {
-        Cores::avoid(window);
-        QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read();
-    });
+    m_rest = headStart([] { QImageReader(QStringLiteral(":/icons/orvo97-16.png")).read(); });
 }

@@ -109,21 +109,23 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
     // batch: a walk that keeps a whole batch's finds grows its lists while
     // every walking thread waits for it, and walks a sixth slower.
     std::vector<SearchRun::Batch> taken;
-    std::size_t pending = 0; // finds taken, not yet in the grid
     auto collect = [&] {
         SearchRun::Batch batch = run.take();
-        pending += batch.found.size();
         if (!batch.found.empty())
             taken.push_back(std::move(batch));
     };
+    auto waiting = [&] {
+        std::size_t found = 0;
+        for (const SearchRun::Batch &batch : taken)
+            found += batch.found.size();
+        return found;
+    };
     auto takeBatch = [&] {
         collect();
-        std::size_t found = 0;
+        const std::size_t found = waiting();
         qsizetype names = 0;
-        for (const SearchRun::Batch &batch : taken) {
-            found += batch.found.size();
+        for (const SearchRun::Batch &batch : taken)
             names += batch.names.size();
-        }
         // All that may run out of memory comes first: the rows, once they
         // start going in, go in whole, and a batch that could not be added
         // is added once, at the next take.
@@ -149,17 +151,19 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
         // heaps: given back on another core, not while the window waits
         // (here, when no thread is to be had).
         Threads::tryDetach([gone = std::exchange(taken, {})]() mutable { gone.clear(); });
-        pending = 0;
     };
-    auto takeFound = [&] {
-        // Rows that cannot be held stop the search as a cancel does; those
-        // already listed stay.
+    // Rows that cannot be held stop the search as a cancel does; those
+    // already listed stay.
+    auto whileMemoryLasts = [&](const auto &work) {
         try {
-            takeBatch();
+            work();
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
             run.cancel();
         }
+    };
+    auto takeFound = [&] {
+        whileMemoryLasts(takeBatch);
         showProgress(StringGrid1->RowCount() - 1, run.unreadable());
     };
     {
@@ -188,14 +192,11 @@ void TfmFiles::SearchFiles(const QByteArray &directory, const QString &mask)
                 loop.quit();
                 return;
             }
-            try {
+            whileMemoryLasts([&] {
                 collect();
-                if (pending >= BacklogRows)
+                if (waiting() >= BacklogRows)
                     takeBatch();
-            } catch (const std::bad_alloc &) {
-                outOfMemory = true;
-                run.cancel();
-            }
+            });
         });
         end.start(1);
         // A small tree is done before the first batch would be due.
