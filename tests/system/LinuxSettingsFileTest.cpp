@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -246,16 +248,69 @@ TEST_F(ExistingSettingsFile, AFailedFlushKeepsTheOldFile)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Orvo95.ini")});
 }
 
-TEST_F(ExistingSettingsFile, TheNextSaveRemovesTemporaryFilesAKillLeft)
+// A save killed while it flushes leaves its temporary file; the next save
+// removes that file and no other, whatever the user named theirs.
+TEST_F(ExistingSettingsFile, TheNextSaveRemovesOnlyTheTemporaryFileAKillLeft)
 {
-    spit(path + QStringLiteral(".Ab3dE9"), "left by a kill at the rename");
-    spit(path + QStringLiteral(".bak.Zz0000"), "left while keeping a damaged file aside");
-    spit(path + QStringLiteral(".mine"), "the user's");
-    const QString other = home.filePath(QStringLiteral("other"));
-    spit(other, "not ours to remove");
-    ASSERT_TRUE(QFile::link(other, path + QStringLiteral(".Qw1234")));
-    ASSERT_TRUE(file.write(replaceWith("new"), &error)) << error.toStdString();
-    QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::System);
-    left.sort();
-    EXPECT_EQ(left, (QStringList{"Orvo95.ini", "Orvo95.ini.Qw1234", "Orvo95.ini.mine", "other"}));
+    // Through a link into a dotfiles folder, as the user's own files lie there too.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("dotfiles")));
+    const QString dotfiles = home.filePath(QStringLiteral("dotfiles"));
+    ASSERT_TRUE(QFile::rename(path, dotfiles + QStringLiteral("/Orvo95.ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("dotfiles/Orvo95.ini"), path));
+    const QStringList users{"Orvo95.ini.backup", "Orvo95.ini.2024Q1", "Orvo95.ini.old123", "Orvo95.ini.orig01",
+                            "Orvo95.ini.Ab3dE9", "Orvo95.ini.bak.Zz0000", ".Orvo95.ini.orvo97-abcdefghijkl"};
+    for (const QString &name : users)
+        spit(dotfiles + u'/' + name, "the user's");
+
+    const auto killedWhileFlushing = [&](int flush) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int flushes = 0;
+            LinuxSettingsFile killed(QFile::encodeName(path), [&](int) {
+                if (++flushes == flush)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            QString ignored;
+            killed.write(replaceWith("half", nullptr, true), &ignored);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    const auto listed = [&] {
+        QStringList names = QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    };
+    QStringList kept = users + QStringList{"Orvo95.ini", "Orvo95.ini.bak"};
+    kept.sort();
+
+    for (int flush : {1, 2}) { // the backup's temporary file, then the file's own
+        ASSERT_TRUE(killedWhileFlushing(flush));
+        EXPECT_EQ(listed().size(), kept.size() + (flush == 1 ? 0 : 1)) << qPrintable(listed().join(u' '));
+        ASSERT_TRUE(file.write(replaceWith("new", nullptr, true), &error)) << error.toStdString();
+        EXPECT_EQ(listed(), kept);
+        for (const QString &name : users)
+            EXPECT_EQ(slurp(dotfiles + u'/' + name), QByteArray("the user's")) << qPrintable(name);
+    }
+    EXPECT_EQ(slurp(path), QByteArray("new"));
+
+    // A file the user put in the left file's place since is the user's.
+    ASSERT_TRUE(killedWhileFlushing(2));
+    QStringList left = listed();
+    for (const QString &name : kept)
+        left.removeOne(name);
+    ASSERT_EQ(left.size(), 1);
+    const QString replaced = dotfiles + u'/' + left.constFirst();
+    ASSERT_TRUE(QFile::remove(replaced));
+    struct statx birth {};
+    if (::statx(AT_FDCWD, QFile::encodeName(dotfiles).constData(), 0, STATX_BTIME, &birth) != 0
+        || !(birth.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "no birth times here: a file made on the same inode passes for the one left";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the clock's coarse tick
+    spit(replaced, "the user's");
+    ASSERT_TRUE(file.write(replaceWith("newer"), &error)) << error.toStdString();
+    EXPECT_EQ(slurp(replaced), QByteArray("the user's"));
 }

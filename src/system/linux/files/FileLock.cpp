@@ -11,6 +11,28 @@
 #include <cstring>
 #include <thread>
 
+namespace {
+
+constexpr qsizetype MaxNote = 64 * 1024;
+
+QByteArray readNote(int fd)
+{
+    QByteArray note(MaxNote, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < note.size()) {
+        const ssize_t n = ::pread(fd, note.data() + done, size_t(note.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    note.truncate(done);
+    return note;
+}
+
+} // namespace
+
 FileLock::FileLock(QByteArray path)
     : m_path(std::move(path))
 {
@@ -45,6 +67,7 @@ bool FileLock::tryLock(std::chrono::milliseconds wait, QString *error)
             struct stat now {};
             if (::lstat(m_path.constData(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
                 m_fd = fd;
+                m_left = readNote(fd);
                 return true;
             }
             ::close(fd);
@@ -61,6 +84,24 @@ bool FileLock::tryLock(std::chrono::milliseconds wait, QString *error)
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void FileLock::setNote(const QByteArray &note)
+{
+    if (m_fd < 0)
+        return;
+    // Shorter first: a kill between the two leaves no mix of old and new.
+    if (::ftruncate(m_fd, 0) != 0)
+        return;
+    qsizetype done = 0;
+    while (done < note.size()) {
+        const ssize_t n = ::pwrite(m_fd, note.constData() + done, size_t(note.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
     }
 }
 

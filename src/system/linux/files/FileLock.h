@@ -21,7 +21,15 @@ public:
     bool tryLock(std::chrono::milliseconds wait, QString *error);
     void unlock();
 
+    // A note kept in the lock file while it is held, for whoever takes the
+    // lock next: a holder killed midway leaves it there (the file is removed
+    // only as the lock is let go). What the file held when this lock was
+    // taken, and what it holds from now on.
+    QByteArray leftNote() const { return m_left; }
+    void setNote(const QByteArray &note);
+
 private:
     QByteArray m_path;
     int m_fd = -1;
+    QByteArray m_left;
 };

@@ -64,8 +64,11 @@ bool LinuxSettingsFile::write(const Change &change, QString *error)
     FileLock lock(m_path + ".lock");
     if (!lock.tryLock(std::chrono::milliseconds(2000), error))
         return false;
-    SafeFile::removeStaleTemporaries(*target);
-    SafeFile::removeStaleTemporaries(*target + ".bak");
+    // A save killed midway left its temporary file; the note in the lock
+    // file names it, and nothing else is ever removed.
+    SafeFile::removeNotedTemporary(lock.leftNote());
+    lock.setNote({});
+    const SafeFile::Note note = [&lock](const QByteArray &text) { lock.setNote(text); };
 
     const SafeFile::ReadResult current = SafeFile::read(*target, MaxSize);
     if (current.state == SafeFile::ReadResult::State::Unreadable) {
@@ -77,7 +80,7 @@ bool LinuxSettingsFile::write(const Change &change, QString *error)
     const bool exists = current.state == SafeFile::ReadResult::State::Read;
     const mode_t mode = exists ? current.mode : 0600;
     if (replacement.keepOldAside && exists
-        && !SafeFile::replace(*target + ".bak", current.bytes, mode, m_sync, error))
+        && !SafeFile::replace(*target + ".bak", current.bytes, mode, m_sync, note, error))
         return false;
-    return SafeFile::replace(*target, replacement.bytes, mode, m_sync, error);
+    return SafeFile::replace(*target, replacement.bytes, mode, m_sync, note, error);
 }

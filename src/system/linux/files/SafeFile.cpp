@@ -4,11 +4,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace SafeFile {
@@ -26,17 +28,44 @@ QByteArray baseName(const QByteArray &path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-bool isTemporaryName(const QByteArray &name, const QByteArray &base)
+// The note of a temporary file in flight: a header no other file starts
+// with, the temporary's path, and once it exists its identity.
+constexpr char NoteHeader[] = "orvo97 temporary";
+
+// Device, inode and birth time, where the filesystem keeps one: an inode
+// number alone is given to the next file made once this one is gone.
+QByteArray identityOf(int folder, const char *name, int flags)
 {
-    // mkstemp's six characters from [A-Za-z0-9].
-    if (name.size() != base.size() + 7 || !name.startsWith(base) || name[base.size()] != '.')
-        return false;
-    for (qsizetype i = base.size() + 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
+    struct statx info {};
+    if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
+        return {};
+    QByteArray identity = QByteArray::number(info.stx_dev_major) + ':' + QByteArray::number(info.stx_dev_minor) + ' '
+        + QByteArray::number(quint64(info.stx_ino));
+    if (info.stx_mask & STATX_BTIME)
+        identity += ' ' + QByteArray::number(qint64(info.stx_btime.tv_sec)) + '.'
+            + QByteArray::number(info.stx_btime.tv_nsec);
+    return identity;
+}
+
+QByteArray noteOf(const QByteArray &path, const QByteArray &identity)
+{
+    return QByteArray(NoteHeader) + '\0' + path + '\0' + identity;
+}
+
+// A name beside `path` that nobody would choose: hidden, with the program's
+// name and twelve random letters.
+QByteArray temporaryName(const QByteArray &path)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[12];
+    if (::getrandom(random, sizeof random, 0) != qsizetype(sizeof random)) {
+        for (unsigned char &byte : random)
+            byte = static_cast<unsigned char>(std::rand());
     }
-    return true;
+    QByteArray name = folderOf(path) + "/." + baseName(path) + ".orvo97-";
+    for (unsigned char byte : random)
+        name += Letters[byte % (sizeof Letters - 1)];
+    return name;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -121,18 +150,32 @@ ReadResult read(const QByteArray &path, qint64 maxSize)
     return result;
 }
 
-bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const Sync &sync, QString *error)
+bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const Sync &sync, const Note &note,
+             QString *error)
 {
     const QString shown = QFile::decodeName(path);
-    QByteArray name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC); // O_EXCL: a fresh file, never a link
+    QByteArray name;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 10; ++tries) {
+        name = temporaryName(path);
+        // Noted before it exists: a kill right after the open leaves a file
+        // the note still names.
+        note(noteOf(name, {}));
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
-        *error = QStringLiteral("cannot create a file beside %1: %2").arg(shown, systemError(errno));
+        const int code = errno;
+        note({});
+        *error = QStringLiteral("cannot create a file beside %1: %2").arg(shown, systemError(code));
         return false;
     }
+    note(noteOf(name, identityOf(fd, "", AT_EMPTY_PATH)));
     auto fail = [&](const QString &what, int code) {
         ::close(fd);
         ::unlink(name.constData());
+        note({});
         *error = QStringLiteral("%1 %2: %3").arg(what, shown, systemError(code));
         return false;
     };
@@ -146,12 +189,14 @@ bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(name.constData());
+        note({});
         *error = QStringLiteral("cannot write %1: %2").arg(shown, systemError(code));
         return false;
     }
     if (::rename(name.constData(), path.constData()) != 0) {
         const int code = errno;
         ::unlink(name.constData());
+        note({});
         *error = QStringLiteral("cannot replace %1: %2").arg(shown, systemError(code));
         return false;
     }
@@ -161,26 +206,26 @@ bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const
         ::fsync(folder);
         ::close(folder);
     }
+    note({});
     return true;
 }
 
-void removeStaleTemporaries(const QByteArray &path)
+void removeNotedTemporary(const QByteArray &note)
 {
-    const QByteArray base = baseName(path);
-    DIR *dir = ::opendir(folderOf(path).constData());
-    if (!dir)
+    const QList<QByteArray> parts = note.split('\0');
+    if (parts.size() != 3 || parts[0] != NoteHeader || parts[1].isEmpty())
         return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (!isTemporaryName(name, base))
-            continue;
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && info.st_uid == ::geteuid())
-            ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    const QByteArray &name = parts[1];
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || info.st_nlink != 1)
+        return;
+    // Noted with its identity: that very file. Noted before it was made: a
+    // file still empty, as the kill left it.
+    const bool same =
+        parts[2].isEmpty() ? info.st_size == 0 : parts[2] == identityOf(AT_FDCWD, name.constData(), 0);
+    if (same)
+        ::unlink(name.constData());
 }
 
 std::optional<QByteArray> followLinks(const QByteArray &path)

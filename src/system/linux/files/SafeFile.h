@@ -33,16 +33,25 @@ std::optional<QByteArray> readFigures(const QByteArray &path, qint64 maxSize = 1
 // Flushes a file's data to the disk; fdatasync(2) unless a test says otherwise.
 using Sync = std::function<int(int fd)>;
 
-// Replaces `path` in one piece: the bytes go to a fresh temporary file beside
-// it (never a link), are flushed, and the temporary file is renamed over
-// `path`, which replaces a link there rather than follow it. On failure
-// `path` is as it was and no temporary file is left.
-bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const Sync &sync, QString *error);
+// Keeps a note of the temporary file replace() has in flight, in a place the
+// next holder of the same lock reads (the lock file): after a kill, the note
+// tells the file left from every file of the user's. An empty note: nothing
+// in flight.
+using Note = std::function<void(const QByteArray &note)>;
 
-// Removes the temporary files replace() left for `path` when it was killed:
-// regular files of the user's own named "<file>.XXXXXX". Call it only while
-// holding the lock that guards every replace of `path`.
-void removeStaleTemporaries(const QByteArray &path);
+// Replaces `path` in one piece: the bytes go to a fresh temporary file beside
+// it (hidden, named by the program and twelve random letters, never a link),
+// are flushed, and the temporary file is renamed over `path`, which replaces
+// a link there rather than follow it. On failure `path` is as it was and no
+// temporary file is left.
+bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const Sync &sync, const Note &note,
+             QString *error);
+
+// Removes the temporary file a replace() killed midway left, as its note
+// names it: only that file, only while it is the user's own regular file
+// with no other name, and the very file made (or, noted before it was made,
+// still empty). Call it only while holding the lock that guards the replace.
+void removeNotedTemporary(const QByteArray &note);
 
 // Where `path` leads when the links of its last part are followed; the
 // result need not exist. nullopt for a loop of links.
