@@ -11,7 +11,7 @@ packages=(
     xvfb xauth x11-utils imagemagick openbox wmctrl xdotool
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
-    dbus at-spi2-core man-db
+    dbus at-spi2-core man-db libdbus-1-dev libfuse3-dev fuse3
     sway xwayland foot wtype grim weston kwin-wayland x11-apps gnome-shell
 )
 

@@ -41,6 +41,10 @@ QString text(WindowSource::Gap gap)
     case Gap::HelperRefused:
         return tr("The Orvo 97 helper answers only the installed program, and this is another copy: the list "
                   "holds only X11 windows and this program's own.");
+    case Gap::HelperReplaced:
+        return tr("Orvo 97 was upgraded since it started, and the Orvo 97 helper answers only the program as "
+                  "installed now: restart Orvo 97 to list every window. Until then the list holds only X11 "
+                  "windows and this program's own.");
     }
     return {};
 }

@@ -32,6 +32,7 @@ public:
         ExtensionsOff,    // the user switched all extensions off, it too
         HelperFailed,     // GNOME Shell could not start it
         HelperRefused,    // it answers the installed program only, not this copy
+        HelperReplaced,   // it answers the program installed now, not this one replaced since it started
     };
 
     struct Listing

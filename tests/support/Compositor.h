@@ -42,6 +42,8 @@ public:
     bool running() const { return m_running; }
     QString why() const { return m_why; } // when it is not running
 
+    // The compositor's own process.
+    qint64 processId() const { return m_compositor ? m_compositor->processId() : 0; }
     // The socket's absolute path, good for WAYLAND_DISPLAY from any user.
     QByteArray socket() const { return m_socket; }
     // XWayland's display; empty where the compositor has none.

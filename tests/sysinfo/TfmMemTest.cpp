@@ -175,7 +175,8 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
           std::pair{Gap::HelperAfterLogin, u"The Orvo 97 helper was installed after this login"},
           std::pair{Gap::ExtensionsOff, u"All GNOME extensions are switched off"},
           std::pair{Gap::HelperFailed, u"GNOME could not start the Orvo 97 helper"},
-          std::pair{Gap::HelperRefused, u"The Orvo 97 helper answers only the installed program"}}) {
+          std::pair{Gap::HelperRefused, u"The Orvo 97 helper answers only the installed program"},
+          std::pair{Gap::HelperReplaced, u"Orvo 97 was upgraded since it started"}}) {
         platform.windowSource.listGap = gap;
         form.FormActivate();
         EXPECT_EQ(form.ListBox1->geometry(), list);

@@ -12,10 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
 
 #include <memory>
 
@@ -139,6 +148,25 @@ TEST_F(GnomeHelper, ListsEveryWindowToTheInstalledProgramAndToNoOneElse)
     EXPECT_TRUE(copied.notice.startsWith(u"The Orvo 97 helper answers only the installed program"))
         << qPrintable(copied.notice);
     EXPECT_FALSE(copied.titles.contains(Native)) << qPrintable(copied.titles.join(u'|'));
+
+    // The installed program upgraded in place while it runs: refused as the
+    // file installed now is another, which the notice says, with what to do.
+    MemoryScreenReader reader(atspi);
+    QProcess *started = reader.open(*shell, program(), {}, [&] {
+        const QString next = program() + QStringLiteral(".next");
+        ASSERT_TRUE(QFile::copy(program(), next));
+        ASSERT_TRUE(QFile::setPermissions(next, QFile::permissions(program())));
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(program()).constData()), 0);
+    });
+    ASSERT_NE(started, nullptr);
+    const Reading upgraded = reader.read([](const Reading &r) { return r.titles.contains(X11); });
+    EXPECT_TRUE(upgraded.notice.startsWith(u"Orvo 97 was upgraded since it started")) << qPrintable(upgraded.notice);
+    EXPECT_TRUE(upgraded.notice.contains(u"restart Orvo 97")) << qPrintable(upgraded.notice);
+    EXPECT_FALSE(upgraded.titles.contains(Native)) << qPrintable(upgraded.titles.join(u'|'));
+    started->terminate();
+    started->waitForFinished(5000);
+    // Started anew, the upgraded program is listed to.
+    EXPECT_TRUE(allThree(memoryScreen(*shell, program(), allThree)));
 }
 
 // Off, the notice says so and offers to switch it on; the program asks the
@@ -197,4 +225,151 @@ TEST_F(GnomeHelper, AllExtensionsSwitchedOffIsSaid)
     const Reading reading = memoryScreen(*shell, program(), [](const Reading &r) { return r.titles.contains(X11); });
     EXPECT_TRUE(reading.notice.startsWith(u"All GNOME extensions are switched off")) << qPrintable(reading.notice);
     EXPECT_FALSE(reading.titles.contains(Native)) << qPrintable(reading.titles.join(u'|'));
+}
+
+namespace {
+
+QStringList listCall()
+{
+    return {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+            QStringLiteral("org.gnome.Shell"), QStringLiteral("--object-path"),
+            QStringLiteral("/org/orvo/orvo97/Windows"), QStringLiteral("--method"),
+            QStringLiteral("org.orvo.orvo97.Windows.List")};
+}
+
+// How long GNOME Shell takes to answer a call of its own, in milliseconds;
+// -1 when it does not answer within two seconds.
+qint64 shellAnswers()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.gnome.Shell") << QStringLiteral("ShellVersion");
+    QElapsedTimer asked;
+    asked.start();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage ? asked.elapsed() : -1;
+}
+
+// A FUSE filesystem that never answers GNOME Shell's questions about its one
+// file, mounted for as long as it lives.
+class StallingMount
+{
+public:
+    StallingMount(const QString &program, qint64 stalled)
+    {
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_daemon.start(QStringLiteral(ORVO_STALLING_FUSE), {m_dir.path(), program, QString::number(stalled)});
+        m_mounted = Compositor::waitFor([&] { return QFileInfo::exists(client()); }, 5000);
+    }
+    ~StallingMount()
+    {
+        m_daemon.kill(); // the kernel fails what it still holds
+        m_daemon.waitForFinished(5000);
+        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString client() const { return m_dir.filePath(QStringLiteral("client")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    bool m_mounted = false;
+};
+
+// Whether the bus hands over the process behind a connection (ProcessFD),
+// not only its PID.
+bool busHandsOverProcesses()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("GetConnectionCredentials"));
+    ask << QDBusConnection::sessionBus().baseService();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
+    return qdbus_cast<QVariantMap>(reply.arguments().value(0)).contains(QStringLiteral("ProcessFD"));
+}
+
+} // namespace
+
+// A caller run from a filesystem that stops answering (a FUSE mount whose
+// daemon never answers GNOME Shell's questions about the caller's binary)
+// never holds GNOME Shell: the shell answers meanwhile, the caller is
+// refused in time, and the program is listed to after it.
+TEST_F(GnomeHelper, ACallerOnAFilesystemThatStopsAnsweringNeverHoldsTheShell)
+{
+    if (!QFileInfo(QStringLiteral("/dev/fuse")).isWritable())
+        GTEST_SKIP() << "no FUSE here";
+    const std::unique_ptr<Compositor> shell = desktop(true, true);
+    ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
+    const StallingMount mount(QStandardPaths::findExecutable(QStringLiteral("gdbus")), shell->processId());
+    ASSERT_TRUE(mount.mounted()) << "the FUSE filesystem did not mount";
+
+    QProcess caller;
+    QElapsedTimer clock;
+    clock.start();
+    caller.start(mount.client(), listCall());
+    ASSERT_TRUE(caller.waitForStarted(5000));
+    for (int i = 0; i < 4; ++i) {
+        QThread::msleep(400);
+        const qint64 answered = shellAnswers();
+        EXPECT_TRUE(answered >= 0 && answered < 1000) << "GNOME Shell answered in " << answered << " ms";
+    }
+    ASSERT_TRUE(caller.waitForFinished(10000));
+    EXPECT_NE(caller.exitCode(), 0);
+    EXPECT_TRUE(caller.readAllStandardError().contains("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    const Reading reading = memoryScreen(*shell, program(), allThree);
+    EXPECT_TRUE(allThree(reading)) << qPrintable(reading.titles.join(u'|')) << " " << qPrintable(reading.notice);
+}
+
+// A caller that hands its bus connection to a child and ends, while the
+// installed program starts on the PID it had: where the bus hands over the
+// process itself, that PID is never believed for the child.
+TEST_F(GnomeHelper, APidGivenToTheProgramSinceIsNeverBelieved)
+{
+    if (!busHandsOverProcesses())
+        GTEST_SKIP() << "this bus tells a connection's PID only, not its process";
+    QFile nextPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    if (!nextPid.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        GTEST_SKIP() << "cannot choose the next PID here (needs root)";
+    const std::unique_ptr<Compositor> shell = desktop(true, true);
+    ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
+
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(QStringLiteral("answer"));
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    bool tried = false;
+    for (int attempt = 0; attempt < 20 && !tried; ++attempt) {
+        QProcess handover;
+        handover.start(QStringLiteral(ORVO_BUS_HANDOVER), {answer});
+        ASSERT_TRUE(handover.waitForFinished(10000));
+        const QList<QByteArray> pids = handover.readAllStandardOutput().simplified().split(' ');
+        ASSERT_EQ(pids.size(), 2) << handover.readAllStandardError().constData();
+        const qint64 gone = pids[0].toLongLong(), child = pids[1].toLongLong();
+
+        QProcess started;
+        started.setProcessEnvironment(offscreen);
+        nextPid.write(QByteArray::number(gone - 1));
+        started.start(program(), {});
+        if (started.waitForStarted(5000) && started.processId() == gone
+            && Compositor::waitFor([&] {
+                   return QFileInfo(QStringLiteral("/proc/%1/exe").arg(gone)).canonicalFilePath()
+                       == QFileInfo(program()).canonicalFilePath();
+               }, 5000)) {
+            tried = true;
+            ::kill(pid_t(child), SIGUSR1);
+            EXPECT_TRUE(Compositor::waitFor([&] { return QFileInfo(answer).size() > 0; }, 15000));
+            QFile told(answer);
+            EXPECT_TRUE(told.open(QIODevice::ReadOnly));
+            EXPECT_EQ(told.readAll().trimmed(), QByteArray("org.freedesktop.DBus.Error.AccessDenied"));
+        } else {
+            ::kill(pid_t(child), SIGKILL);
+        }
+        started.terminate();
+        started.waitForFinished(5000);
+    }
+    EXPECT_TRUE(tried) << "the program never started on the PID it was meant to";
 }

@@ -20,7 +20,8 @@ AtspiClient::Object MemoryScreenReader::find(const QString &name)
     return {};
 }
 
-QProcess *MemoryScreenReader::open(Compositor &desktop, const QString &program, const QProcessEnvironment &extra)
+QProcess *MemoryScreenReader::open(Compositor &desktop, const QString &program, const QProcessEnvironment &extra,
+                                   const std::function<void()> &meanwhile)
 {
     QProcessEnvironment environment = extra;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
@@ -36,7 +37,11 @@ QProcess *MemoryScreenReader::open(Compositor &desktop, const QString &program, 
                                            << (started->state() == QProcess::Running ? "it runs" : "it ended")
                                            << "; the desktop's log ends:\n"
                                            << desktop.log().right(1500).constData();
-    if (menuItem.first.isEmpty() || !m_atspi.doAction(menuItem))
+    if (menuItem.first.isEmpty())
+        return nullptr;
+    if (meanwhile)
+        meanwhile();
+    if (!m_atspi.doAction(menuItem))
         return nullptr;
     return started;
 }

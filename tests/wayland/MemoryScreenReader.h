@@ -33,9 +33,10 @@ public:
     }
 
     // Starts the program, with the session's buses and `extra`, on the
-    // desktop and opens its Memory Screen; null when its menu never reached
-    // the bus.
-    QProcess *open(Compositor &desktop, const QString &program, const QProcessEnvironment &extra = {});
+    // desktop and opens its Memory Screen (`meanwhile` runs once its menu is
+    // there); null when its menu never reached the bus.
+    QProcess *open(Compositor &desktop, const QString &program, const QProcessEnvironment &extra = {},
+                   const std::function<void()> &meanwhile = {});
     // Reads the list until `done` holds of it, or for ten seconds.
     Reading read(const std::function<bool(const Reading &)> &done);
     // Runs the first action of the program's object of that name (a

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QVariantMap>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <thread>
 
 namespace GnomeWindows {
@@ -73,6 +77,25 @@ bool decode(const QDBusMessage &reply, QList<TopLevelWindow> *windows)
     }
     array.endArray();
     return true;
+}
+
+// Whether another file now lies where this program's binary lay when it
+// started: an upgrade, which the helper, comparing with the file installed
+// now, refuses.
+bool replacedSinceStart()
+{
+    struct stat running {};
+    if (::stat("/proc/self/exe", &running) != 0)
+        return false;
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), size_t(path.size()));
+    if (length <= 0)
+        return false;
+    path.truncate(length);
+    if (path.endsWith(" (deleted)"))
+        path.chop(10);
+    struct stat now {};
+    return ::stat(path.constData(), &now) == 0 && (now.st_dev != running.st_dev || now.st_ino != running.st_ino);
 }
 
 // GNOME Shell's word on the helper: why it did not answer.
@@ -143,7 +166,8 @@ Outcome list(Clock::time_point deadline, QList<TopLevelWindow> *windows)
     if (error == u"org.freedesktop.DBus.Error.UnknownMethod" || error == u"org.freedesktop.DBus.Error.UnknownObject"
         || error == u"org.freedesktop.DBus.Error.UnknownInterface")
         return whyNot(deadline);
-    return failure(reply);
+    const Outcome outcome = failure(reply);
+    return outcome == Outcome::Refused && replacedSinceStart() ? Outcome::Replaced : outcome;
 }
 
 bool switchOn(Clock::time_point deadline)
@@ -160,7 +184,7 @@ bool switchOn(Clock::time_point deadline)
     QList<TopLevelWindow> windows;
     for (;;) {
         const Outcome outcome = list(deadline, &windows);
-        if (outcome == Outcome::Listed || outcome == Outcome::Refused)
+        if (outcome == Outcome::Listed || outcome == Outcome::Refused || outcome == Outcome::Replaced)
             return true;
         if (Clock::now() >= deadline || (outcome != Outcome::Off && outcome != Outcome::NoAnswer))
             return false;

@@ -26,6 +26,7 @@ enum class Outcome {
     ExtensionsOff, // the user switched all extensions off
     Failed,        // GNOME Shell could not start it
     Refused,       // it answers the installed program only, and this is another copy
+    Replaced,      // refused: this program's file was replaced (upgraded) since it started
     NoAnswer,      // not in time
     Broken,        // the bus or GNOME Shell failed otherwise
 };

@@ -157,6 +157,8 @@ WindowSource::Gap gapOf(GnomeWindows::Outcome outcome)
         return Gap::HelperFailed;
     case Outcome::Refused:
         return Gap::HelperRefused;
+    case Outcome::Replaced:
+        return Gap::HelperReplaced;
     case Outcome::NoAnswer:
         return Gap::NoAnswer;
     case Outcome::Broken:
