@@ -7,7 +7,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -19,6 +21,7 @@ struct Shared
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    QString failed; // why the work ended before its end: memory ran out
     std::atomic<bool> cancel{false};
 };
 
@@ -36,6 +39,11 @@ public:
         std::lock_guard guard(shared->mutex);
         return shared->done;
     }
+    Result result()
+    {
+        std::lock_guard guard(shared->mutex);
+        return {shared->failed.isEmpty(), shared->failed};
+    }
 };
 
 BusyWork::Result BusyWork::run(const QByteArray &key, std::function<void(const std::atomic<bool> &cancel)> work,
@@ -50,10 +58,16 @@ std::shared_ptr<BusyWork::Started> BusyWork::start(const QByteArray &key,
     auto started = std::make_shared<Started>();
     try {
         started->job = HungWork::start(key, [shared = started->shared, work = std::move(work)] {
-            work(shared->cancel);
+            QString failed;
+            try {
+                work(shared->cancel);
+            } catch (const std::bad_alloc &) {
+                failed = QString::fromLocal8Bit(std::strerror(ENOMEM));
+            }
             {
                 std::lock_guard guard(shared->mutex);
                 shared->done = true;
+                shared->failed = std::move(failed);
             }
             shared->finished.notify_all();
         });
@@ -79,7 +93,7 @@ BusyWork::Result BusyWork::wait(Started &work, const std::function<void()> &prog
     {
         std::unique_lock lock(shared->mutex);
         if (shared->finished.wait_for(lock, std::chrono::milliseconds(30), [&] { return shared->done; }))
-            return {true, {}};
+            return {shared->failed.isEmpty(), shared->failed};
     }
 
     QEventLoop loop;
@@ -106,7 +120,7 @@ BusyWork::Result BusyWork::wait(Started &work, const std::function<void()> &prog
     if (cursorShown)
         QGuiApplication::restoreOverrideCursor();
     if (work.done())
-        return {true, {}};
+        return work.result();
     giveUp(work);
     return {false, {}};
 }

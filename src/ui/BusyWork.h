@@ -21,9 +21,10 @@ public:
     using Cancel = std::shared_ptr<std::atomic<bool>>;
 
     // How it went: true when the work ended; false when the user pressed
-    // Escape (or the program was asked to end) first, or when no thread could
-    // be started for it (the system's limit on threads or memory reached;
-    // `refused` then holds the system's message and the work never ran).
+    // Escape (or the program was asked to end) first, when no thread could
+    // be started for it (the system's limit on threads or memory reached:
+    // the work never ran), or when memory ran out in it (the work ended
+    // there); in the last two `refused` holds the system's message.
     // Abandoned work goes on to its end on its own thread: everything it
     // touches must be held by the work itself.
     struct Result

@@ -3,6 +3,7 @@
 #include "system/Threads.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -224,14 +225,24 @@ void GridRows::setFileRow(int row, std::uint32_t folder, const QByteArray &name,
 void GridRows::appendFileRow(std::uint32_t folder, const char *name, std::size_t length, std::int64_t size,
                              std::int32_t number, const FileSystem::Identity &identity)
 {
+    // What may run out of memory comes first, and is taken back when the
+    // row cannot be had: a row is added whole or not at all.
+    const auto nameAt = std::uint32_t(m_names.size());
+    const auto nameLength = std::uint16_t(std::min<std::size_t>(length, 0xFFFF));
+    m_names.append(name, nameLength);
     const bool firstRow = m_rows.size() == 1 && m_rows[0].kinds == 0 && m_custom.isEmpty();
-    if (!firstRow)
-        m_rows.emplace_back();
+    if (!firstRow) {
+        try {
+            m_rows.emplace_back();
+        } catch (const std::bad_alloc &) {
+            m_names.truncate(nameAt);
+            throw;
+        }
+    }
     Row &r = m_rows.back();
     r.folder = folder;
-    r.name = std::uint32_t(m_names.size());
-    r.nameLength = std::uint16_t(std::min<std::size_t>(length, 0xFFFF));
-    m_names.append(name, r.nameLength);
+    r.name = nameAt;
+    r.nameLength = nameLength;
     r.size = size;
     r.inode = identity.inode;
     r.stamp = identity.stamp;

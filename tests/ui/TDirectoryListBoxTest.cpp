@@ -128,6 +128,20 @@ TEST_F(Tree, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
     EXPECT_EQ(platform.files.finished, before + 1);
 }
 
+// Memory running out on the worker that reads a directory's folders is no
+// abort: the tree stays where it was and says why.
+TEST_F(Tree, MemoryRunningOutWhileReadingIsSaid)
+{
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    QSignalSpy failed(&tree, &TDirectoryListBox::failed);
+    platform.files.memoryFor = 1;
+    EXPECT_FALSE(tree.setDirectory("/"));
+    EXPECT_EQ(tree.Directory(), QByteArray("/home/me"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("/: Cannot allocate memory"));
+    EXPECT_TRUE(tree.setDirectory("/")); // and with memory again, it goes on
+}
+
 TEST_F(Tree, AHungDriveHoldsOneThreadHoweverOftenItIsGivenUp)
 {
     TDirectoryListBox tree(platform.driveSource, platform.files);

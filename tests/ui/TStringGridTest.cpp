@@ -6,7 +6,12 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
+#include "support/AddressSpaceLimit.h"
 #include "support/Contrast.h"
+#include "system/BigVector.h"
+#include "ui/GridRows.h"
+
+#include <new>
 
 TEST(TStringGrid, CellsRowsAndTheNameBehindARow)
 {
@@ -98,4 +103,28 @@ TEST(TStringGrid, TheCellWithTheKeyboardHasAFrameThatCanBeSeen)
             EXPECT_GE(Contrast::ratio(frame, inside), 3.0) << selected << ' ' << palette.color(QPalette::Base).name().toStdString();
         }
     }
+}
+
+// Memory that runs out while a row is added leaves no half-made row: the
+// grid holds exactly the rows a partial read counted.
+TEST(GridRows, ARowIsAddedWholeOrNotAtAll)
+{
+    GridRows rows(3);
+    const QByteArray name(60'000, 'f'); // the names run out first
+    int added = 0;
+    {
+        BigMemory::settle();
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (64ull << 20));
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped here";
+        try {
+            for (; added < 100'000; ++added)
+                rows.appendFileRow(GridRows::NoFolder, name.constData(), std::size_t(name.size()), added, added + 1);
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    ASSERT_GT(added, 1);
+    ASSERT_LT(added, 100'000);
+    EXPECT_EQ(rows.rowCount(), added);
+    EXPECT_EQ(rows.cell(2, added - 1), QStringLiteral("%1").arg(added));
 }
