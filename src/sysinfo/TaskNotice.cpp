@@ -26,6 +26,9 @@ QString text(WindowSource::Gap gap)
         return tr("The desktop did not answer in time: the list holds only X11 windows and this program's own.");
     case Gap::Broken:
         return tr("The desktop broke the connection: the list holds only X11 windows and this program's own.");
+    case Gap::NoConnection:
+        return tr("No connection to the desktop could be made: the list holds only X11 windows and this "
+                  "program's own.");
     case Gap::HelperOff:
         return tr("GNOME tells its windows only to the Orvo 97 helper, which is switched off: the list holds only "
                   "X11 windows and this program's own.");

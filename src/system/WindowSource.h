@@ -25,7 +25,8 @@ public:
         None,
         Withheld, // the desktop tells other programs nothing
         NoAnswer, // it did not answer in time
-        Broken,   // it broke the connection (or none was there to answer)
+        Broken,   // it broke the connection
+        NoConnection, // no connection to it could be made
         // GNOME tells its windows only through our helper, and
         HelperOff,        // it is switched off
         HelperAfterLogin, // it was installed after this login

@@ -171,6 +171,7 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     for (const auto &[gap, start] :
          {std::pair{Gap::NoAnswer, u"The desktop did not answer in time"},
           std::pair{Gap::Broken, u"The desktop broke the connection"},
+          std::pair{Gap::NoConnection, u"No connection to the desktop could be made"},
           std::pair{Gap::HelperOff, u"GNOME tells its windows only to the Orvo 97 helper, which is switched off"},
           std::pair{Gap::HelperAfterLogin, u"The Orvo 97 helper was installed after this login"},
           std::pair{Gap::ExtensionsOff, u"All GNOME extensions are switched off"},

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -248,6 +250,43 @@ TEST(WaylandWindows, ACompositorThatFailsGivesTheFallbackInTime)
         for (int fd : held)
             ::close(fd);
         ::close(listener);
+    }
+}
+
+// A socket name that leads to no compositor (nothing there, a file, a FIFO,
+// a folder, a socket nobody listens on, a path too long for a socket) is
+// said to be that: no connection could be made, at once.
+TEST(WaylandWindows, ASocketNameThatLeadsNowhereIsSaid)
+{
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath(QStringLiteral("file")).toLocal8Bit();
+    const QByteArray fifo = dir.filePath(QStringLiteral("fifo")).toLocal8Bit();
+    const QByteArray deaf = dir.filePath(QStringLiteral("deaf")).toLocal8Bit();
+    QFile(QString::fromLocal8Bit(file)).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    {
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, deaf.constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(listener); // its file stays, with no one behind it
+    }
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Our own"));
+    own.show();
+    for (const QByteArray &socket : {dir.filePath(QStringLiteral("none")).toLocal8Bit(), file, fifo,
+                                     dir.path().toLocal8Bit(), deaf, "/" + QByteArray(10'000, 'x')}) {
+        SCOPED_TRACE(socket.left(80).constData());
+        QList<TopLevelWindow> windows;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(WaylandToplevels::list(socket, std::chrono::milliseconds(200), &windows),
+                  WaylandToplevels::Outcome::NoConnection);
+        EXPECT_LT(timer.elapsed(), 100);
+        LinuxWindowSource source("unix:/nonexistent/display", socket);
+        EXPECT_TRUE(titlesOf(source.windows()).contains(QStringLiteral("Our own")));
+        EXPECT_EQ(source.gap(), WindowSource::Gap::NoConnection);
     }
 }
 

@@ -132,9 +132,10 @@ namespace {
 WindowSource::Gap gapOf(WaylandToplevels::Outcome outcome)
 {
     using Outcome = WaylandToplevels::Outcome;
-    return outcome == Outcome::NoProtocol ? WindowSource::Gap::Withheld
-        : outcome == Outcome::NoAnswer    ? WindowSource::Gap::NoAnswer
-                                          : WindowSource::Gap::Broken;
+    return outcome == Outcome::NoProtocol     ? WindowSource::Gap::Withheld
+        : outcome == Outcome::NoAnswer       ? WindowSource::Gap::NoAnswer
+        : outcome == Outcome::NoConnection ? WindowSource::Gap::NoConnection
+                                             : WindowSource::Gap::Broken;
 }
 
 WindowSource::Gap gapOf(GnomeWindows::Outcome outcome)

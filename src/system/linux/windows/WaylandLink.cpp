@@ -30,7 +30,7 @@ QByteArray socketPath(const QByteArray &name)
 // without blocking it fails at once, and is tried again until the deadline.
 int connectBy(const QByteArray &path, WaylandLink::Clock::time_point deadline, WaylandLink::Failure *why)
 {
-    *why = WaylandLink::Failure::Broken;
+    *why = WaylandLink::Failure::NoConnection;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)

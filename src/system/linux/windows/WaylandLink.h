@@ -22,8 +22,9 @@ public:
 
     enum class Failure {
         None,
-        NoAnswer, // the deadline passed first
-        Broken,   // no compositor at the socket, a lost connection or a protocol error
+        NoAnswer,     // the deadline passed first
+        NoConnection, // nothing to connect to: no socket where it names one, or none that listens
+        Broken,       // a lost connection or a protocol error
     };
 
     struct Global

@@ -14,7 +14,14 @@ namespace {
 
 Outcome failed(const WaylandLink &link)
 {
-    return link.failure() == WaylandLink::Failure::NoAnswer ? Outcome::NoAnswer : Outcome::Broken;
+    switch (link.failure()) {
+    case WaylandLink::Failure::NoAnswer:
+        return Outcome::NoAnswer;
+    case WaylandLink::Failure::NoConnection:
+        return Outcome::NoConnection;
+    default:
+        return Outcome::Broken;
+    }
 }
 
 } // namespace

@@ -20,8 +20,9 @@ namespace WaylandToplevels {
 enum class Outcome {
     Listed,     // a protocol answered: the list is the desktop's whole list
     NoProtocol, // the compositor offers none of them
-    NoAnswer,   // not in time
-    Broken,     // no compositor, a lost connection or a protocol error
+    NoAnswer,     // not in time
+    NoConnection, // nothing at the socket to connect to
+    Broken,       // a lost connection or a protocol error
 };
 
 enum class Protocol { Any, Wlr, Plasma, Ext };
