@@ -8,6 +8,7 @@
 #include "system/linux/QuitSignals.h"
 #include "ui/FontFaces.h"
 #include "ui/PaintAhead.h"
+#include "ui/PaintThreads.h"
 #include "ui/QtDesktop.h"
 #include "ui/ScreenFit.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     WarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.applicationReady();
+    PaintThreads::keep();
     QApplication::setApplicationName(QStringLiteral("orvo97"));
     QApplication::setApplicationDisplayName(OrvoApp::Title);
     QApplication::setDesktopFileName(OrvoApp::AppId);

@@ -1,7 +1,10 @@
 #include "system/linux/files/LinuxDriveSource.h"
+#include "system/linux/files/MountTable.h"
 #include "system/linux/files/SpaceProbe.h"
 
 #include "support/HangingFilesystem.h"
+#include "support/PidsLimit.h"
+#include "system/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,54 @@ TEST(SpaceProbe, AnAnswerAfterTheHangIsSeenNextTime)
         later = probe.space("/hung");
     }
     EXPECT_EQ(later.totalBytes, 2);
+}
+
+// With no thread to be had, a local filesystem is asked on the caller's
+// thread, so its figures stay true; one that may hang counts as not ready.
+TEST(SpaceProbe, WithoutAThreadALocalFilesystemIsAskedHere)
+{
+    QList<QByteArray> askedHere;
+    const std::thread::id caller = std::this_thread::get_id();
+    SpaceProbe probe([&](const QByteArray &mountPoint) {
+        if (std::this_thread::get_id() == caller)
+            askedHere << mountPoint;
+        return DriveSpace{100, 200};
+    });
+    Threads::refuseNext(2);
+    const QList<DriveSpace> spaces = probe.spaces({"/", "/mnt/share"}, {true, false});
+    ASSERT_EQ(spaces.size(), 2);
+    EXPECT_EQ(spaces[0].totalBytes, 200);
+    EXPECT_EQ(spaces[1].totalBytes, -1);
+    EXPECT_EQ(askedHere, QList<QByteArray>{"/"});
+    EXPECT_EQ(probe.space("/mnt/share").totalBytes, 200); // with threads again, asked as ever
+    EXPECT_EQ(askedHere, QList<QByteArray>{"/"});
+}
+
+// The same on this machine, with the system's own limit on processes
+// reached: the drives that are there are measured, and those that may
+// hang (network shares, FUSE) are told apart by their type.
+TEST(LinuxDriveSource, WithNoThreadToBeHadTheLocalDrivesAreMeasured)
+{
+    EXPECT_TRUE(MountTable::mayHang("nfs4"));
+    EXPECT_TRUE(MountTable::mayHang("fuse.sshfs"));
+    EXPECT_TRUE(MountTable::mayHang("fuse"));
+    EXPECT_FALSE(MountTable::mayHang("ext4"));
+    EXPECT_FALSE(MountTable::mayHang("tmpfs"));
+    LinuxDriveSource source;
+    const QList<Drive> drives = source.drives();
+    ASSERT_FALSE(drives.isEmpty());
+    const PidsLimit limit;
+    if (!limit.applied())
+        GTEST_SKIP() << "no pids cgroup to hold the threads here (needs root)";
+    ASSERT_FALSE(Threads::tryStart([] {}).joinable()) << "a thread could still be started";
+    for (const Drive &drive : drives) {
+        if (MountTable::mayHang(drive.fsType))
+            continue;
+        struct statvfs info {};
+        ASSERT_EQ(statvfs(drive.mountPoint.constData(), &info), 0);
+        EXPECT_EQ(source.space(drive.letter).totalBytes, std::int64_t(info.f_blocks) * std::int64_t(info.f_frsize))
+            << drive.mountPoint.constData();
+    }
 }
 
 TEST(LinuxDriveSource, AHungMountIsKeyedByItselfDriveOrNot)

@@ -141,14 +141,16 @@ QList<DriveSpace> LinuxDriveSource::spaces(const QList<char> &letters)
     const QList<Drive> table = this->table();
     QList<char> unknown;
     QList<QByteArray> mountPoints;
+    QList<bool> local;
     for (char letter : letters) {
         auto it = std::find_if(table.begin(), table.end(), [letter](const Drive &d) { return d.letter == letter; });
         if (it != table.end() && !m_refresh.spaces.contains(letter) && !unknown.contains(letter)) {
             unknown << letter;
             mountPoints << it->mountPoint;
+            local << !MountTable::mayHang(it->fsType);
         }
     }
-    const QList<DriveSpace> answers = m_probe.spaces(mountPoints);
+    const QList<DriveSpace> answers = m_probe.spaces(mountPoints, local);
     for (qsizetype i = 0; i < unknown.size(); ++i)
         m_refresh.spaces.insert(unknown[i], answers.value(i));
     refreshed();

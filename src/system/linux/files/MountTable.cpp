@@ -83,6 +83,11 @@ QList<MountTable::Mount> MountTable::parse(const QByteArray &mountinfo)
     return mounts;
 }
 
+bool MountTable::mayHang(const QByteArray &fsType)
+{
+    return networkTypes().contains(fsType) || fsType == "fuse" || fsType.startsWith("fuse.");
+}
+
 bool MountTable::isUserFilesystem(const Mount &mount)
 {
     if (mount.mountPoint == "/")
@@ -91,7 +96,7 @@ bool MountTable::isUserFilesystem(const Mount &mount)
         return mount.mountPoint == "/tmp";
     if (pseudoTypes().contains(mount.fsType))
         return false;
-    if (networkTypes().contains(mount.fsType) || mount.fsType.startsWith("fuse."))
+    if (mayHang(mount.fsType))
         return true;
     return mount.source.startsWith("/dev/");
 }

@@ -30,6 +30,9 @@ public:
 
     // Whether a user keeps files on such a mount.
     static bool isUserFilesystem(const Mount &mount);
+    // A filesystem whose server or daemon may stop answering (a network
+    // share, FUSE): a question to it may wait for ever.
+    static bool mayHang(const QByteArray &fsType);
 
     // The user's filesystems, "/" first, each filesystem once. In a chroot
     // the table may not name "/" at all; it is still drive C, the filesystem

@@ -64,19 +64,20 @@ SpaceProbe::Query SpaceProbe::statvfsQuery()
     };
 }
 
-DriveSpace SpaceProbe::space(const QByteArray &mountPoint)
+DriveSpace SpaceProbe::space(const QByteArray &mountPoint, bool askHere)
 {
-    return spaces({mountPoint}).value(0);
+    return spaces({mountPoint}, {askHere}).value(0);
 }
 
-QList<DriveSpace> SpaceProbe::spaces(const QList<QByteArray> &mountPoints)
+QList<DriveSpace> SpaceProbe::spaces(const QList<QByteArray> &mountPoints, const QList<bool> &askHere)
 {
     const std::shared_ptr<State> state = m_state;
     const Clock::time_point now = Clock::now();
     QList<std::shared_ptr<Pending>> waits;
 
     std::unique_lock lock(state->mutex);
-    for (const QByteArray &mountPoint : mountPoints) {
+    for (qsizetype i = 0; i < mountPoints.size(); ++i) {
+        const QByteArray &mountPoint = mountPoints[i];
         std::shared_ptr<Pending> pending = state->inFlight.value(mountPoint);
         if (!pending) {
             pending = std::make_shared<Pending>();
@@ -93,9 +94,16 @@ QList<DriveSpace> SpaceProbe::spaces(const QList<QByteArray> &mountPoints)
                     state->finished.notify_all();
                 }).detach();
             } catch (const std::system_error &) {
-                // No thread to be had: the drive cannot be asked, so it is not ready.
-                pending->done = true;
+                // No thread to be had: a local filesystem is asked here, as
+                // it answers at once; one that may hang counts as not ready.
                 state->inFlight.remove(mountPoint);
+                if (askHere.value(i)) {
+                    lock.unlock();
+                    const DriveSpace result = state->query(mountPoint);
+                    lock.lock();
+                    pending->result = result;
+                }
+                pending->done = true;
             }
         }
         waits << pending;

@@ -22,9 +22,12 @@ public:
                         std::chrono::milliseconds bound = std::chrono::milliseconds(2000));
     ~SpaceProbe();
 
-    DriveSpace space(const QByteArray &mountPoint);
-    // All at once, under one shared deadline.
-    QList<DriveSpace> spaces(const QList<QByteArray> &mountPoints);
+    DriveSpace space(const QByteArray &mountPoint, bool askHere = false);
+    // All at once, under one shared deadline. Where no thread can be started
+    // for a query (the system's limit on processes reached), a mount whose
+    // `askHere` is true (a local filesystem, which answers at once) is asked
+    // on the caller's thread; the others then count as not ready.
+    QList<DriveSpace> spaces(const QList<QByteArray> &mountPoints, const QList<bool> &askHere = {});
 
     // statvfs: total blocks and the blocks free to an unprivileged user, as df shows them.
     static Query statvfsQuery();
