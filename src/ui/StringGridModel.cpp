@@ -2,6 +2,8 @@
 
 #include "ui/DisplayText.h"
 
+#include <new>
+
 StringGridModel::StringGridModel(int columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_rows(columns)
@@ -37,14 +39,35 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+namespace {
+
+// What a view records of a row (Qt's header keeps a section for each, and
+// grows its list by copying it), with room for the rest of Qt's bookkeeping.
+std::size_t viewsBytes(int rows)
+{
+    return (std::size_t(4) << 20) + std::size_t(std::max(rows, 0)) * 32;
+}
+
+} // namespace
+
+void StringGridModel::forViews(int rows, const std::function<void()> &change)
+{
+    if (!m_viewsRoom.reserve(viewsBytes(rows)))
+        throw std::bad_alloc();
+    m_viewsRoom.spend(change);
+}
+
 void StringGridModel::setRowCount(int rows)
 {
     rows = std::max(1, rows);
     const int before = m_rows.rowCount();
     if (rows > before) {
-        beginInsertRows({}, before, rows - 1);
-        m_rows.setRowCount(rows);
-        endInsertRows();
+        m_rows.reserve(std::size_t(rows), 0); // what may run out of our own, first
+        forViews(rows, [&] {
+            beginInsertRows({}, before, rows - 1);
+            m_rows.setRowCount(rows);
+            endInsertRows();
+        });
     } else if (rows < before) {
         beginRemoveRows({}, rows, before - 1);
         m_rows.setRowCount(rows);
@@ -59,9 +82,11 @@ void StringGridModel::allChanged()
 
 void StringGridModel::replaceRows(GridRows &&rows)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    forViews(rows.rowCount(), [&] {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    });
 }
 
 void StringGridModel::appendRows(int count, const std::function<void(GridRows &)> &fill)
@@ -69,7 +94,9 @@ void StringGridModel::appendRows(int count, const std::function<void(GridRows &)
     if (count <= 0)
         return;
     const int before = m_rows.rowCount();
-    beginInsertRows({}, before, before + count - 1);
-    fill(m_rows);
-    endInsertRows();
+    forViews(before + count, [&] {
+        beginInsertRows({}, before, before + count - 1);
+        fill(m_rows);
+        endInsertRows();
+    });
 }

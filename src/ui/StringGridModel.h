@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/MemoryReserve.h"
 #include "ui/GridRows.h"
 
 #include <QAbstractTableModel>
@@ -34,6 +35,13 @@ public:
     void appendRows(int count, const std::function<void(GridRows &)> &fill);
 
 private:
+    // Runs a change of the row count that views follow, with the room they
+    // need to record `rows` rows: views cannot take back what a change did
+    // when memory runs out while they follow it (Qt crashes then). Throws
+    // std::bad_alloc, before anything changed, when that room cannot be had.
+    void forViews(int rows, const std::function<void()> &change);
+
     GridRows m_rows;
+    MemoryReserve m_viewsRoom;
     QStringList m_columnNames;
 };

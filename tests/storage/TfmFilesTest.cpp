@@ -4,7 +4,9 @@
 #include "system/HungWork.h"
 #include "system/Threads.h"
 
+#include "support/AddressSpaceLimit.h"
 #include "support/FakePlatform.h"
+#include "system/BigVector.h"
 #include "support/ScriptedDesktop.h"
 #include "support/WidgetReading.h"
 #include "ui/BevelPanel.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -522,6 +525,37 @@ TEST_F(FilesWindow, MemoryThatRunsOutStopsTheSearchAsACancelDoes)
     EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 2 Mb")); // the total of what was found
     EXPECT_FALSE(w.SearchBusy());
     EXPECT_TRUE(w.Button1->isEnabled());
+}
+
+// Memory that runs out while found rows go into the grid, wherever it runs
+// out (the grid's rows, or the view's own record of them), never leaves the
+// view and the grid apart: the view has a row for every row of the grid,
+// and is painted and scrolled to its end as ever.
+TEST_F(FilesWindow, MemoryRunningOutNeverLeavesTheViewAndTheGridApart)
+{
+    constexpr int Files = 100'000;
+    for (int i = 0; i < Files; ++i)
+        platform.files.add("/data/sub", "found" + QByteArray::number(i), i);
+    TfmFiles &w = open();
+    w.resize(640, 480);
+    int stopped = 0;
+    for (unsigned long long spare = 8ull << 20; spare <= (14ull << 20); spare += 256ull << 10) {
+        desktop.messages.clear();
+        {
+            BigMemory::settle();
+            const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + spare);
+            if (!limit.applied())
+                GTEST_SKIP() << "the address space cannot be capped here";
+            search(QStringLiteral("found*"));
+        }
+        stopped += !desktop.messages.isEmpty();
+        ASSERT_EQ(w.StringGrid1->verticalHeader()->count(), w.StringGrid1->model()->rowCount())
+            << "with " << (spare >> 10) << " KiB to spare";
+        w.StringGrid1->scrollToBottom();
+        w.StringGrid1->setCurrentIndex(w.StringGrid1->model()->index(w.StringGrid1->model()->rowCount() - 1, 0));
+        w.grab();
+    }
+    EXPECT_GT(stopped, 0) << "memory never ran out";
 }
 
 TEST_F(FilesWindow, FoldersUnreadForWantOfDescriptorsNameTheCause)

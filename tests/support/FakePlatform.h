@@ -284,13 +284,15 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(folderMicroseconds.load()));
         // A mask's folder part: the matches come from there, as lying here.
         const QByteArray matched = walk.maskFolder.isEmpty() ? folder : path + walk.maskFolder.chopped(1);
-        for (const Stored &s : folders.value(matched)) {
+        // Read in place: a copy of a large folder would take memory a test may have capped.
+        const QList<Stored> matches = folders.value(matched), entries = folders.value(folder);
+        for (const Stored &s : matches) {
             if (s.type != Type::Directory && walk.match(s.name.constData(), std::size_t(s.name.size()))) {
                 spend();
                 walk.found(path, Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
             }
         }
-        for (const Stored &s : folders.value(folder)) {
+        for (const Stored &s : entries) {
             if (s.type == Type::Directory && !s.name.startsWith('.'))
                 walkFolder(walk, path + s.name + '/');
         }

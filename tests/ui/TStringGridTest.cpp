@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTest>
 
@@ -127,4 +128,45 @@ TEST(GridRows, ARowIsAddedWholeOrNotAtAll)
     ASSERT_LT(added, 100'000);
     EXPECT_EQ(rows.rowCount(), added);
     EXPECT_EQ(rows.cell(2, added - 1), QStringLiteral("%1").arg(added));
+}
+
+// The view keeps a record of every row, and memory that runs out while Qt
+// grows it is a crash inside Qt, not an exception. So the room the view
+// will need is kept aside first: rows it could not record are refused
+// whole, before anything changes.
+TEST(TStringGrid, RowsTheViewCannotRecordAreRefusedWhole)
+{
+    TStringGrid grid(3);
+    grid.resize(400, 300);
+    const auto fill = [](int count) {
+        return [count](GridRows &rows) {
+            for (int i = 0; i < count; ++i)
+                rows.appendFileRow(GridRows::NoFolder, "f", 1, i, rows.rowCount());
+        };
+    };
+    grid.blankCells(); // a blank first row, as a search's grid has
+    grid.appendRows(200'000, fill(200'000));
+    grid.rows().reserve(1'200'001, 1'000'000); // the grid's own rows are not what runs out here
+    bool refused = false;
+    {
+        BigMemory::settle();
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (256ull << 10));
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped here";
+        try {
+            grid.appendRows(1'000'000, fill(1'000'000));
+        } catch (const std::bad_alloc &) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(grid.model()->rowCount(), 200'001);
+    EXPECT_EQ(grid.verticalHeader()->count(), grid.model()->rowCount());
+
+    // With memory again, they go in, and the view follows.
+    grid.appendRows(1'000'000, fill(1'000'000));
+    EXPECT_EQ(grid.model()->rowCount(), 1'200'001);
+    EXPECT_EQ(grid.verticalHeader()->count(), grid.model()->rowCount());
+    grid.scrollToBottom();
+    grid.grab();
 }
