@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,20 +169,28 @@ TEST_F(ExistingSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced)
     const QByteArray fifo = QFile::encodeName(home.filePath(QStringLiteral("fifo")));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder")));
-    for (const char *where : {"/dev/null", "/dev/zero", "fifo", "folder"}) {
-        const QString target = where[0] == '/' ? QString::fromLatin1(where) : home.filePath(QString::fromLatin1(where));
+    // As root, devices of the test's own: a fault that replaced the target
+    // would otherwise replace the machine's /dev/null.
+    QString null = QStringLiteral("/dev/null"), zero = QStringLiteral("/dev/zero");
+    if (::geteuid() == 0) {
+        null = home.filePath(QStringLiteral("null"));
+        zero = home.filePath(QStringLiteral("zero"));
+        ASSERT_EQ(::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod(QFile::encodeName(zero).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    }
+    for (const QString &target : {null, zero, home.filePath(QStringLiteral("fifo")), home.filePath(QStringLiteral("folder"))}) {
         QFile::remove(path);
         ASSERT_TRUE(QFile::link(target, path));
         // Neither blocks nor reads without end.
         const SettingsFile::Contents contents = file.read();
-        EXPECT_EQ(contents.state, SettingsFile::Contents::State::Unreadable) << where;
+        EXPECT_EQ(contents.state, SettingsFile::Contents::State::Unreadable) << qPrintable(target);
         EXPECT_FALSE(contents.problem.isEmpty());
-        EXPECT_FALSE(file.write(replaceWith("[Bet]\nTotal=500\n"), &error)) << where;
+        EXPECT_FALSE(file.write(replaceWith("[Bet]\nTotal=500\n"), &error)) << qPrintable(target);
         EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
-        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target) << where;
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target) << qPrintable(target);
     }
     struct stat info {};
-    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(::stat(fifo.constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -297,13 +306,53 @@ TEST_F(ExistingSettingsFile, TheNextSaveRemovesOnlyTheTemporaryFileAKillLeft)
     }
     EXPECT_EQ(slurp(path), QByteArray("new"));
 
+    // The file a kill leaves is hidden, and the program's by name.
+    const auto leftByAKill = [&] {
+        EXPECT_TRUE(killedWhileFlushing(2));
+        QStringList left = listed();
+        for (const QString &name : kept)
+            left.removeOne(name);
+        EXPECT_EQ(left.size(), 1) << qPrintable(left.join(u' '));
+        EXPECT_TRUE(left.value(0).startsWith(u".Orvo95.ini.orvo97-")) << qPrintable(left.value(0));
+        return dotfiles + u'/' + left.value(0);
+    };
+
+    // A note that is not the program's own names nothing to remove.
+    const QString unnoted = leftByAKill();
+    const QString lock = path + QStringLiteral(".lock");
+    QByteArray note = slurp(lock);
+    ASSERT_FALSE(note.isEmpty()) << "the kill left no note";
+    ASSERT_EQ(note.count('\0'), 2);
+    note[0] = 'X';
+    spit(lock, note);
+    ASSERT_TRUE(file.write(replaceWith("kept"), &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(unnoted));
+    ASSERT_TRUE(QFile::remove(unnoted));
+
+    // A note made before its file was (a kill right after the open): the
+    // file is the program's while still empty, as the kill left it.
+    for (const bool written : {true, false}) {
+        const QString early = leftByAKill();
+        QByteArray note = slurp(lock);
+        spit(lock, note.left(note.lastIndexOf('\0') + 1)); // the name, not yet the identity
+        if (!written)
+            spit(early, {});
+        ASSERT_TRUE(file.write(replaceWith("kept"), &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo::exists(early), written) << (written ? "written to" : "empty");
+        QFile::remove(early);
+    }
+
+    // Nor is one that another user owns now (root's saves only can tell).
+    if (::geteuid() == 0) {
+        const QString handed = leftByAKill();
+        ASSERT_EQ(::chown(QFile::encodeName(handed).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(file.write(replaceWith("kept"), &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(handed));
+        ASSERT_TRUE(QFile::remove(handed));
+    }
+
     // A file the user put in the left file's place since is the user's.
-    ASSERT_TRUE(killedWhileFlushing(2));
-    QStringList left = listed();
-    for (const QString &name : kept)
-        left.removeOne(name);
-    ASSERT_EQ(left.size(), 1);
-    const QString replaced = dotfiles + u'/' + left.constFirst();
+    const QString replaced = leftByAKill();
     ASSERT_TRUE(QFile::remove(replaced));
     struct statx birth {};
     if (::statx(AT_FDCWD, QFile::encodeName(dotfiles).constData(), 0, STATX_BTIME, &birth) != 0

@@ -41,4 +41,7 @@ TEST(MemoryReserve, KeepsRoomForTheWorkItIsSpentOn)
     EXPECT_TRUE(room.reserve(16 * MiB)); // as much is held already
     EXPECT_FALSE(room.reserve(64 * MiB));
     EXPECT_EQ(room.held(), 32 * MiB) << "what was held is lost";
+    // Grown where the old room and the new would not fit side by side.
+    EXPECT_TRUE(room.reserve(32 * MiB + MiB / 2));
+    EXPECT_EQ(room.held(), 32 * MiB + MiB / 2);
 }

@@ -147,21 +147,30 @@ TEST(TStringGrid, RowsTheViewCannotRecordAreRefusedWhole)
     grid.blankCells(); // a blank first row, as a search's grid has
     grid.appendRows(200'000, fill(200'000));
     grid.rows().reserve(1'200'001, 1'000'000); // the grid's own rows are not what runs out here
-    bool refused = false;
-    {
-        BigMemory::settle();
-        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (256ull << 10));
-        if (!limit.applied())
-            GTEST_SKIP() << "the address space cannot be capped here";
-        try {
-            grid.appendRows(1'000'000, fill(1'000'000));
-        } catch (const std::bad_alloc &) {
-            refused = true;
+    GridRows other(3);
+    other.setRowCount(1'200'001);
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"rows appended", [&] { grid.appendRows(1'000'000, fill(1'000'000)); }},
+        {"more rows", [&] { grid.setRowCount(1'200'001); }},
+        {"other rows", [&] { grid.setRows(std::move(other)); }},
+    };
+    for (const auto &[what, change] : changes) {
+        bool refused = false;
+        {
+            BigMemory::settle();
+            const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (256ull << 10));
+            if (!limit.applied())
+                GTEST_SKIP() << "the address space cannot be capped here";
+            try {
+                change();
+            } catch (const std::bad_alloc &) {
+                refused = true;
+            }
         }
+        EXPECT_TRUE(refused) << what;
+        EXPECT_EQ(grid.model()->rowCount(), 200'001) << what;
+        EXPECT_EQ(grid.verticalHeader()->count(), grid.model()->rowCount()) << what;
     }
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(grid.model()->rowCount(), 200'001);
-    EXPECT_EQ(grid.verticalHeader()->count(), grid.model()->rowCount());
 
     // With memory again, they go in, and the view follows.
     grid.appendRows(1'000'000, fill(1'000'000));
@@ -169,4 +178,17 @@ TEST(TStringGrid, RowsTheViewCannotRecordAreRefusedWhole)
     EXPECT_EQ(grid.verticalHeader()->count(), grid.model()->rowCount());
     grid.scrollToBottom();
     grid.grab();
+
+    // The room kept is enough for a view that records every row anew: one
+    // shown on the grid's rows after they were fewer goes in under the cap.
+    grid.setRowCount(1);
+    QTableView later;
+    later.setModel(grid.model());
+    {
+        BigMemory::settle();
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (256ull << 10));
+        grid.appendRows(1'000'000, fill(1'000'000));
+    }
+    EXPECT_EQ(later.verticalHeader()->count(), grid.model()->rowCount());
+    EXPECT_EQ(grid.model()->rowCount(), 1'000'001);
 }

@@ -217,8 +217,7 @@ void removeNotedTemporary(const QByteArray &note)
         return;
     const QByteArray &name = parts[1];
     struct stat info {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || info.st_nlink != 1)
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return;
     // Noted with its identity: that very file. Noted before it was made: a
     // file still empty, as the kill left it.
