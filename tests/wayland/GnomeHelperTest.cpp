@@ -26,7 +26,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -302,13 +304,14 @@ TEST_F(GnomeHelper, ACallerOnAFilesystemThatStopsAnsweringNeverHoldsTheShell)
         GTEST_SKIP() << "no FUSE here";
     const std::unique_ptr<Compositor> shell = desktop(true, true);
     ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
-    const StallingMount mount(QStandardPaths::findExecutable(QStringLiteral("gdbus")), shell->processId());
-    ASSERT_TRUE(mount.mounted()) << "the FUSE filesystem did not mount";
+    auto mount = std::make_unique<StallingMount>(QStandardPaths::findExecutable(QStringLiteral("gdbus")),
+                                                 shell->processId());
+    ASSERT_TRUE(mount->mounted()) << "the FUSE filesystem did not mount";
 
     QProcess caller;
     QElapsedTimer clock;
     clock.start();
-    caller.start(mount.client(), listCall());
+    caller.start(mount->client(), listCall());
     ASSERT_TRUE(caller.waitForStarted(5000));
     for (int i = 0; i < 4; ++i) {
         QThread::msleep(400);
@@ -320,6 +323,32 @@ TEST_F(GnomeHelper, ACallerOnAFilesystemThatStopsAnsweringNeverHoldsTheShell)
     EXPECT_TRUE(caller.readAllStandardError().contains("org.freedesktop.DBus.Error.AccessDenied"));
     EXPECT_LT(clock.elapsed(), 5000);
 
+    // Checks that wait hold a worker each, and no more than four are held:
+    // past them a caller is refused at once, not after the wait.
+    std::vector<std::unique_ptr<QProcess>> more;
+    for (int i = 0; i < 4; ++i) {
+        more.push_back(std::make_unique<QProcess>());
+        more.back()->start(mount->client(), listCall());
+        QThread::msleep(100);
+    }
+    QElapsedTimer burst;
+    burst.start();
+    std::vector<qint64> ended(more.size(), -1);
+    while (burst.elapsed() < 5000 && std::count(ended.begin(), ended.end(), -1) > 0) {
+        for (std::size_t i = 0; i < more.size(); ++i) {
+            if (ended[i] < 0 && more[i]->waitForFinished(10))
+                ended[i] = burst.elapsed();
+        }
+    }
+    EXPECT_EQ(std::count_if(ended.begin(), ended.end(), [](qint64 at) { return at >= 0 && at < 1000; }), 1)
+        << "not one check past the fourth was refused at once";
+    for (const auto &process : more) {
+        process->waitForFinished(10000);
+        EXPECT_TRUE(process->readAllStandardError().contains("org.freedesktop.DBus.Error.AccessDenied"));
+    }
+    // Once the filesystem answers (here: is gone), its workers come back,
+    // and the program is listed to again.
+    mount.reset();
     const Reading reading = memoryScreen(*shell, program(), allThree);
     EXPECT_TRUE(allThree(reading)) << qPrintable(reading.titles.join(u'|')) << " " << qPrintable(reading.notice);
 }
