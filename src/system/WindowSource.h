@@ -23,9 +23,9 @@ public:
     // help, if it does.
     enum class Gap {
         None,
-        Withheld, // the desktop tells other programs nothing
-        NoAnswer, // it did not answer in time
-        Broken,   // it broke the connection
+        Withheld,     // the desktop tells other programs nothing
+        NoAnswer,     // it did not answer in time
+        Broken,       // it broke the connection
         NoConnection, // no connection to it could be made
         // GNOME tells its windows only through our helper, and
         HelperOff,        // it is switched off

@@ -91,7 +91,7 @@ void FileLock::setNote(const QByteArray &note)
 {
     if (m_fd < 0)
         return;
-    // Shorter first: a kill between the two leaves no mix of old and new.
+    // Emptied first: a kill between the two leaves no note, never a mix of two.
     if (::ftruncate(m_fd, 0) != 0)
         return;
     qsizetype done = 0;

@@ -49,7 +49,8 @@ bool replace(const QByteArray &path, const QByteArray &bytes, mode_t mode, const
 
 // Removes the temporary file a replace() killed midway left, as its note
 // names it: only that file, only while it is the user's own regular file,
-// and the very file made (or, noted before it was made, still empty). Call it only while holding the lock that guards the replace.
+// and the very file made (or, noted before it was made, still empty). Call
+// it only while holding the lock that guards the replace.
 void removeNotedTemporary(const QByteArray &note);
 
 // Where `path` leads when the links of its last part are followed; the

@@ -132,10 +132,16 @@ namespace {
 WindowSource::Gap gapOf(WaylandToplevels::Outcome outcome)
 {
     using Outcome = WaylandToplevels::Outcome;
-    return outcome == Outcome::NoProtocol     ? WindowSource::Gap::Withheld
-        : outcome == Outcome::NoAnswer       ? WindowSource::Gap::NoAnswer
-        : outcome == Outcome::NoConnection ? WindowSource::Gap::NoConnection
-                                             : WindowSource::Gap::Broken;
+    switch (outcome) {
+    case Outcome::NoProtocol:
+        return WindowSource::Gap::Withheld;
+    case Outcome::NoAnswer:
+        return WindowSource::Gap::NoAnswer;
+    case Outcome::NoConnection:
+        return WindowSource::Gap::NoConnection;
+    default:
+        return WindowSource::Gap::Broken;
+    }
 }
 
 WindowSource::Gap gapOf(GnomeWindows::Outcome outcome)

@@ -18,8 +18,8 @@ class WaylandLink;
 namespace WaylandToplevels {
 
 enum class Outcome {
-    Listed,     // a protocol answered: the list is the desktop's whole list
-    NoProtocol, // the compositor offers none of them
+    Listed,       // a protocol answered: the list is the desktop's whole list
+    NoProtocol,   // the compositor offers none of them
     NoAnswer,     // not in time
     NoConnection, // nothing at the socket to connect to
     Broken,       // a lost connection or a protocol error
