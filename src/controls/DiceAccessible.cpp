@@ -30,6 +30,10 @@ QString DiceAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return QString::number(die()->Value());
+    // The face goes with the name: a button's name is what a screen reader
+    // says of it on focus.
+    if (t == QAccessible::Name && die()->Value() > 0)
+        return QAccessibleWidget::text(t) + u' ' + QString::number(die()->Value());
     return QAccessibleWidget::text(t);
 }
 

@@ -13,14 +13,6 @@ void PieGrafAccessible::install()
     installAccessible<PieGrafAccessible, TPieGraf>();
 }
 
-void PieGrafAccessible::valueChanged(TPieGraf *gauge)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleValueChangeEvent event(gauge, gauge->percent());
-    QAccessible::updateAccessibility(&event);
-}
-
 void PieGrafAccessible::nameChanged(TPieGraf *gauge)
 {
     if (!QAccessible::isActive())
@@ -48,10 +40,17 @@ QString PieGrafAccessible::text(QAccessible::Text t) const
     }
 }
 
+QString PieGrafAccessible::shownText() const
+{
+    return gauge()->caption() + u' ' + text(QAccessible::Value);
+}
+
 void *PieGrafAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::ValueInterface)
         return static_cast<QAccessibleValueInterface *>(this);
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 

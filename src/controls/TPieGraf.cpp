@@ -47,7 +47,6 @@ void TPieGraf::setPercent(quint8 percent)
         return;
     m_percent = percent;
     DrawPie();
-    PieGrafAccessible::valueChanged(this);
 }
 
 void TPieGraf::setShowText(bool show)

@@ -100,6 +100,8 @@ void TfmOrvo::createControls()
     Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
     Panel1->setBevelWidth(2);
     Panel1->setText(QStringLiteral("Panel1"));
+    Panel1->setStatusLine(true);
+    Panel1->setSaysEachCaption(true);
 
     auto die = [client](const char *name, const QString &spoken, int left, int value, const char *hint) {
         auto *dice = new TDice(client);

@@ -2,6 +2,7 @@
 
 #include "controls/TDice.h"
 #include "game/RandomDiceRoller.h"
+#include "ui/Announcer.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"
 
@@ -52,8 +53,13 @@ void TfmOrvo::Dice1Click()
     const int d2 = m_dice->roll();
     Dice1->setValue(d1);
     Dice2->setValue(d2);
+    // Said as one: the faces, the game's word on them, a new bankroll.
+    Announcer::say(this, tr("%1 and %2").arg(d1).arg(d2));
+    const qint64 before = Stored.Total;
     Panel1->setText(Game.roll(d1, d2, Stored.Total, Stored.Bet));
     Panel2->setText(CrapsGame::totalText(Stored.Total));
+    if (Stored.Total != before)
+        Announcer::say(this, Panel2->text());
     if (Stored.Total < 0) {
         m_desktop.message(this, CrapsGame::BrokeText);
         Stored.Total = 500;

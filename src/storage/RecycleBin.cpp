@@ -4,6 +4,7 @@
 #include "system/FileSystem.h"
 #include "system/Platform.h"
 #include "system/Trash.h"
+#include "ui/Announcer.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
 #include "ui/Desktop.h"
@@ -67,6 +68,8 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
     if (m_busy)
         return; // one deletion at a time
     m_busy = true;
+    // Disabled, the grid gives the keyboard focus away: it comes back after.
+    const bool hadFocus = grid.hasFocus();
     grid.setEnabled(false);
     m_refused.clear();
     if (!path.isEmpty() && fileExists(path, m_platform.drives().mountPointOf(path))) {
@@ -82,11 +85,14 @@ void RecycleBin::click(TStringGrid &grid, BevelPanel &panel, int row, const QByt
             grid.setCells(0, row, QStringLiteral("Deleted "));
             grid.setCells(1, row, QStringLiteral(" "));
         }
+        Announcer::say(&grid, panel.text().trimmed());
     }
     // No thread could be had to look for the file: the user is told, and may
     // try again.
     if (!m_refused.isEmpty())
         m_desktop.error(grid.window(), m_refused);
     grid.setEnabled(true);
+    if (hadFocus)
+        grid.setFocus(Qt::OtherFocusReason);
     m_busy = false;
 }

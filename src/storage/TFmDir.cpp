@@ -50,6 +50,7 @@ void TFmDir::createControls()
 
     Panel1 = new BevelPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setStatusLine(true);
     Panel1->setGeometry(8, 24, 289, 41);
     Panel1->setColor(TColors::Black);
     Panel1->setFontColor(TColors::Yellow);

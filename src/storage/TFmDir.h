@@ -113,6 +113,8 @@ private:
     // Runs the font dialog; a confirmed font goes to `list`.
     bool chooseListFont(QWidget *list);
     void showError(const QString &message);
+    // Tells assistive technology the folder on view and its totals.
+    void sayWhereItStands();
     // A scan on its worker, not yet waited for. A folder's files are read
     // as the tree opens it (`m_ahead`): the tree takes its folders' names
     // from that reading, and the scan that follows the tree takes the files,

@@ -5,6 +5,7 @@
 #include "system/DriveSource.h"
 #include "system/Platform.h"
 #include "ui/BevelPanel.h"
+#include "ui/Announcer.h"
 #include "ui/BusyWork.h"
 #include "ui/Desktop.h"
 #include "ui/TDirectoryListBox.h"
@@ -147,6 +148,14 @@ void TFmDir::DirectoryListBox1Change()
     else
         dropAhead();
     showTotals(checkedUnit());
+    sayWhereItStands();
+}
+
+void TFmDir::sayWhereItStands()
+{
+    // The folder's name is in the title, which no screen reader reads again.
+    Announcer::say(this, windowTitle());
+    Announcer::say(this, Panel1->text());
 }
 
 void TFmDir::FormCreate()
@@ -178,6 +187,7 @@ void TFmDir::FormActivate()
     else
         dropAhead();
     showTotals(DirSummary::Unit::Megabytes);
+    Announcer::say(this, Panel1->text());
 }
 
 void TFmDir::showTotals(DirSummary::Unit unit)

@@ -45,6 +45,7 @@ void TfmFiles::createControls()
 
     Panel1 = new BevelPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setStatusLine(true);
     Panel1->setGeometry(176, 8, 273, 33);
     Panel1->setBevelInner(BevelPanel::Bevel::Lowered);
     Panel1->setBevelOuter(BevelPanel::Bevel::Lowered);
@@ -79,6 +80,8 @@ void TfmFiles::createControls()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(192, 112, 121, 21);
     Edit1->setAccessibleName(QStringLiteral("File mask"));
+    // What the instruction beside it says, read with the field.
+    Edit1->setAccessibleDescription(Label1->text());
 
     StringGrid1 = new TStringGrid(4, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

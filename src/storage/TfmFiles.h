@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "storage/RecycleBin.h"
 #include "storage/SortGrid.h"
 #include "ui/FontChoice.h"
@@ -101,11 +103,16 @@ private:
     void sortOrder(QAction *item, bool descending);
     quint8 checkedKey() const;
     void sortNow(quint8 key, bool descending);
-    void setCommandsEnabled(bool enabled);
+    // Work disables the commands, nested work too, and they come back with
+    // the outermost: the keyboard focus then goes to `focus`, or back where
+    // it was (disabling the control that has it left none with it).
+    void setCommandsEnabled(bool enabled, QWidget *focus = nullptr);
     void showProgress(int found, int unreadable);
 
     Platform &m_platform;
     RecycleBin m_recycleBin;
     FontChoice m_fontDialogFont;
     bool m_stopped = false;
+    int m_commandsHeld = 0;
+    QPointer<QWidget> m_focusBefore;
 };

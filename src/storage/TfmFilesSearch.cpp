@@ -5,6 +5,7 @@
 #include "system/DriveSource.h"
 #include "system/Platform.h"
 #include "system/Threads.h"
+#include "ui/Announcer.h"
 #include "ui/BevelPanel.h"
 #include "ui/Desktop.h"
 #include "ui/InputHold.h"
@@ -39,12 +40,23 @@ constexpr std::size_t BacklogRows = 32'768;
 
 } // namespace
 
-void TfmFiles::setCommandsEnabled(bool enabled)
+void TfmFiles::setCommandsEnabled(bool enabled, QWidget *focus)
 {
+    if (!enabled && m_commandsHeld++ > 0)
+        return;
+    if (enabled && (m_commandsHeld == 0 || --m_commandsHeld > 0))
+        return;
+    if (!enabled)
+        m_focusBefore = focusWidget();
     // While work runs only Escape counts; the controls say so.
     const QList<QWidget *> controls{menuBar(), Button1, Edit1, DirectoryListBox1, DriveComboBox1, StringGrid1};
     for (QWidget *control : controls)
         control->setEnabled(enabled);
+    if (enabled && !m_stopped) {
+        QWidget *next = focus ? focus : m_focusBefore.data();
+        if (next && next->isVisible())
+            next->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfmFiles::showProgress(int found, int unreadable)
@@ -70,6 +82,8 @@ void TfmFiles::Button1Click()
     StringGrid1->setRowCount(0);
     StringGrid1->blankCells();
     Panel1->setText(QStringLiteral("Scanning for files. "));
+    // One hold for the search and its sort: the focus moves once, at the end.
+    setCommandsEnabled(false);
     SearchFiles(DirectoryListBox1->Directory(), Edit1->text());
     if (m_stopped) {
         QGuiApplication::restoreOverrideCursor();
@@ -79,6 +93,13 @@ void TfmFiles::Button1Click()
     sortNow(SortKeys::BySize, true);
     StringGrid1->repaintNow();
     Panel1->setText(QStringLiteral(" Total space %1 Mb").arg(Numbers::divRoundHalfEven(FilesTotal, 1048576)));
+    // Where the user goes on: the files found, from the first; else the mask.
+    const bool found = StringGrid1->RowCount() > 1; // past the blank row a search starts with
+    if (found)
+        StringGrid1->setCurrentIndex(StringGrid1->model()->index(0, 0));
+    setCommandsEnabled(true, found ? static_cast<QWidget *>(StringGrid1) : Edit1);
+    Announcer::say(this, Progress->text());
+    Announcer::say(this, Panel1->text().trimmed());
     QGuiApplication::restoreOverrideCursor();
 }
 

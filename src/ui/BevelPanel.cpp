@@ -1,5 +1,6 @@
 #include "BevelPanel.h"
 
+#include "ui/Announcer.h"
 #include "ui/BevelPanelAccessible.h"
 
 #include <QFontInfo>
@@ -16,6 +17,8 @@ BevelPanel::BevelPanel(QWidget *parent)
 
 void BevelPanel::setText(const QString &text)
 {
+    if (m_saysEachCaption)
+        Announcer::say(this, text);
     if (text == m_text)
         return;
     m_text = text;

@@ -22,6 +22,14 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
+    // A window's status line: assistive technology finds it as the window's
+    // status bar (Orca's command reads it).
+    bool isStatusLine() const { return m_statusLine; }
+    void setStatusLine(bool statusLine) { m_statusLine = statusLine; }
+    // Each caption set is said, also one set again, as the result of the
+    // command that set it.
+    void setSaysEachCaption(bool says) { m_saysEachCaption = says; }
+
     Bevel bevelOuter() const { return m_bevelOuter; }
     void setBevelOuter(Bevel bevel);
     Bevel bevelInner() const { return m_bevelInner; }
@@ -66,6 +74,8 @@ private:
     void drawBevel(QPainter &painter, QRect &rect, Bevel bevel) const;
 
     QString m_text;
+    bool m_statusLine = false;
+    bool m_saysEachCaption = false;
     bool m_pressed = false;
     Bevel m_bevelOuter = Bevel::Raised;
     Bevel m_bevelInner = Bevel::None;

@@ -28,6 +28,8 @@ BevelPanel *BevelPanelAccessible::panel() const
 
 QAccessible::Role BevelPanelAccessible::role() const
 {
+    if (panel()->isStatusLine())
+        return QAccessible::StatusBar;
     return panel()->text().isEmpty() ? QAccessible::Client : QAccessible::StaticText;
 }
 

@@ -5,7 +5,8 @@
 class BevelPanel;
 
 // A panel that shows a caption is static text to assistive technology, its
-// caption the name; an empty panel is a filler.
+// caption the name; an empty panel is a filler; a status line is a status
+// bar.
 class BevelPanelAccessible : public QAccessibleWidget
 {
 public:

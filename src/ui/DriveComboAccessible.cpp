@@ -54,3 +54,15 @@ void DriveComboAccessible::doAction(const QString &actionName)
     else
         QAccessibleWidget::doAction(actionName);
 }
+
+void *DriveComboAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString DriveComboAccessible::shownText() const
+{
+    return box()->currentText();
+}

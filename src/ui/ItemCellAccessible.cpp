@@ -1,5 +1,7 @@
 #include "ItemCellAccessible.h"
 
+#include "ui/ItemViewAccessible.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
@@ -148,4 +150,11 @@ void ItemCellAccessible::doAction(const QString &actionName)
 QStringList ItemCellAccessible::keyBindingsForAction(const QString &) const
 {
     return {};
+}
+
+QList<QAccessibleInterface *> ItemCellAccessible::columnHeaderCells() const
+{
+    const auto *table = dynamic_cast<const ItemViewAccessible *>(parent());
+    QAccessibleInterface *header = table ? table->headerAt(m_column) : nullptr;
+    return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
 }

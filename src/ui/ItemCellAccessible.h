@@ -40,7 +40,7 @@ public:
     int columnExtent() const override { return 1; }
     bool isSelected() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override;
     QAccessibleInterface *table() const override { return parent(); }
 
     // Focusing a cell makes it the current one, as the arrow keys do.

@@ -1,6 +1,7 @@
 #include "ItemViewAccessible.h"
 
 #include "ui/ItemCellAccessible.h"
+#include "ui/ItemHeaderAccessible.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TStringGrid.h"
 
@@ -90,6 +91,23 @@ void ItemViewAccessible::forgetCells() const
     const QHash<quint64, QAccessible::Id> cells = std::exchange(m_cells, {});
     for (const QAccessible::Id id : cells)
         QAccessible::deleteAccessibleInterface(id);
+    const QHash<int, QAccessible::Id> headers = std::exchange(m_headers, {});
+    for (const QAccessible::Id id : headers)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *ItemViewAccessible::headerAt(int column) const
+{
+    if (m_cellRole != QAccessible::Cell || column < 0 || column >= columnCount()
+        || columnDescription(column).isEmpty())
+        return nullptr;
+    if (const QAccessible::Id id = m_headers.value(column)) {
+        if (QAccessibleInterface *made = QAccessible::accessibleInterface(id))
+            return made;
+    }
+    auto *header = new ItemHeaderAccessible(view(), column);
+    m_headers.insert(column, QAccessible::registerAccessibleInterface(header));
+    return header;
 }
 
 int ItemViewAccessible::rowCount() const

@@ -29,7 +29,9 @@ public:
 
     // Installs the interface for the program's grid and folder list.
     static void install();
-    // What the views call in place of their base class's announcements.
+    // What the views call in place of their base class's announcements:
+    // the current cell changed, or the view got the keyboard focus (the
+    // cell there is where it stands, and is said with the view).
     static void currentChanged(QAbstractItemView *view, const QModelIndex &current);
     static void selectionChanged(QAbstractItemView *view, const QItemSelection &selected);
 
@@ -61,6 +63,10 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
+    // The named header of a column, for its cells; none where the view names
+    // no columns (a list).
+    QAccessibleInterface *headerAt(int column) const;
+
 private:
     QAbstractItemView *view() const;
     int firstChildRow() const;
@@ -69,4 +75,5 @@ private:
     QAccessible::Role m_cellRole;
     // Cells made so far, by (row, column), until the rows change.
     mutable QHash<quint64, QAccessible::Id> m_cells;
+    mutable QHash<int, QAccessible::Id> m_headers;
 };

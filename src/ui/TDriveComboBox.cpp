@@ -1,6 +1,7 @@
 #include "TDriveComboBox.h"
 
 #include "system/DriveSource.h"
+#include "ui/Announcer.h"
 #include "ui/DisplayText.h"
 #include "ui/DriveComboAccessible.h"
 
@@ -17,8 +18,11 @@ TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
     fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());
     m_last = drive();
     connect(this, &QComboBox::activated, this, [this] {
-        if (drive() != m_last)
-            announce();
+        if (drive() == m_last)
+            return;
+        // The user's choice is said before what it changes elsewhere.
+        Announcer::say(this, currentText());
+        announce();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 TStringGrid::TStringGrid(int columns, QWidget *parent)
     : QTableView(parent)
@@ -133,6 +134,16 @@ void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &
     ItemViewAccessible::currentChanged(this, current);
     if (current.isValid())
         emit cellSelected(current.column(), current.row());
+}
+
+void TStringGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // After Qt tells of the grid's own focus, which follows this event.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            ItemViewAccessible::currentChanged(this, currentIndex());
+    });
 }
 
 void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

@@ -53,6 +53,8 @@ protected:
     // Delete on the current cell is a click on it.
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Entering the grid says where its cursor stands.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     StringGridModel *m_model;

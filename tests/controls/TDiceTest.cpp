@@ -104,8 +104,10 @@ TEST(TDice, APushButtonToAssistiveTechnology)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&die);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("First die"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("First die 5")); // its face, said on focus
     EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 5);
+    die.setValue(0);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("First die")); // a blank face shows no number
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

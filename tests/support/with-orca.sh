@@ -29,7 +29,8 @@ grep -q '^AudioOutputMethod' "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" \
 cat >"$dir/orca/user-settings.conf" <<'EOF'
 {
     "general": {"enableBraille": false, "enableBrailleMonitor": false, "enableSpeech": true,
-                "speechServerFactory": "orca.speechdispatcherfactory", "enableTutorialMessages": false},
+                "speechServerFactory": "orca.speechdispatcherfactory", "enableTutorialMessages": false,
+                "enableKeyEcho": false, "enableEchoByCharacter": false, "enableEchoByWord": false},
     "pronunciations": {},
     "keybindings": {},
     "profiles": {"default": {"profile": ["Default", "default"], "enableBraille": false, "enableSpeech": true}}
