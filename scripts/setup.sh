@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     appstream desktop-file-utils trash-cli
     dbus at-spi2-core man-db libdbus-1-dev libfuse3-dev fuse3
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     sway xwayland foot wtype grim weston kwin-wayland x11-apps gnome-shell
 )
 

@@ -4,6 +4,7 @@
 #include "system/Numbers.h"
 #include "storage/AllDisksLayout.h"
 #include "system/DriveSource.h"
+#include "ui/Announcer.h"
 #include "ui/Desktop.h"
 #include "ui/WindowFrame.h"
 
@@ -90,6 +91,11 @@ void TfmAlldisk::FormActivate()
     setWindowTitle(QStringLiteral("%1Mb /%2 Mb used/total")
                        .arg(Numbers::divRoundHalfEven(total - free, 1048576))
                        .arg(Numbers::divRoundHalfEven(total, 1048576)));
+    // The gauges are what the window shows: said as they read, once it is up.
+    QStringList read;
+    for (int k = 0; k < shown; ++k)
+        read << PieGraf[std::size_t(k)]->caption() + u' ' + QString::number(PieGraf[std::size_t(k)]->percent()) + u'%';
+    Announcer::say(this, read.join(QStringLiteral(", ")));
 }
 
 bool TfmAlldisk::chooseColor(TColor &color)

@@ -5,6 +5,7 @@
 #include "sysinfo/TaskNotice.h"
 #include "system/Platform.h"
 #include "ui/AccessibleFactory.h"
+#include "ui/Announcer.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
 #include "ui/Desktop.h"
@@ -66,6 +67,7 @@ TfmMem::TfmMem(Platform &platform, Desktop *desktop, QWidget *parent)
     setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     Panel2 = blackPanel(this, "Panel2", 16, 13);
+    Panel2->setStatusLine(true);
     Panel2->setText(QStringLiteral("Panel2"));
 
     Panel1 = blackPanel(this, "Panel1", 56, 12);
@@ -131,6 +133,10 @@ void TfmMem::FormActivate()
     Panel2->setText(SysInfo1->TotalMemory() + QStringLiteral("/ ") + QString::number(count)
                     + QStringLiteral(" tasks"));
     showNotice(WindowsList1->gap());
+    // The panels read with the list, and why it is partial where it is.
+    Announcer::say(this, Panel1->text());
+    Announcer::say(this, Panel2->text());
+    Announcer::say(this, Notice->text());
 }
 
 // The window grows by the notice, so that the list keeps its height.

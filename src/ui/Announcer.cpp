@@ -37,11 +37,24 @@ void tell(QWidget *window, QWidget *source, const QString &text)
     QAccessible::updateAccessibility(&event);
 #else
     Q_UNUSED(source);
-    Notice *notice = window->findChild<Notice *>(QStringLiteral("Notice"), Qt::FindDirectChildrenOnly);
+    auto *notice = window->findChild<Notice *>(QStringLiteral("AnnouncementNotice"), Qt::FindDirectChildrenOnly);
     if (!notice)
         notice = new Notice(window);
     notice->tell(text);
 #endif
+}
+
+// Said once the window is the active one (a window just shown is not yet):
+// a screen reader passes over what windows in the background say.
+void flush(QWidget *window, Pending *pending, int waited)
+{
+    if (!window->isActiveWindow() && waited < 20) {
+        QTimer::singleShot(50, pending, [window, pending, waited] { flush(window, pending, waited + 1); });
+        return;
+    }
+    pending->setObjectName({}); // what is said from here on waits for the next turn
+    pending->deleteLater();
+    tell(window, pending->source, pending->texts.join(QStringLiteral(". ")));
 }
 
 } // namespace
@@ -54,11 +67,7 @@ void say(QWidget *source, const QString &text)
     auto *pending = window->findChild<Pending *>(QStringLiteral("PendingAnnouncement"), Qt::FindDirectChildrenOnly);
     if (!pending) {
         pending = new Pending(window);
-        QTimer::singleShot(0, pending, [window, pending] {
-            pending->setObjectName({}); // what is said from here on waits for the next turn
-            pending->deleteLater();
-            tell(window, pending->source, pending->texts.join(QStringLiteral(". ")));
-        });
+        QTimer::singleShot(0, pending, [window, pending] { flush(window, pending, 0); });
     }
     pending->source = source;
     if (!pending->texts.contains(text))

@@ -14,6 +14,9 @@ HelpViewer::HelpViewer(QWidget *owner)
     setModal(false);
     resize(560, 480);
     m_browser->setOpenExternalLinks(true);
+    // A caret the arrow keys move: a screen reader then reads the help line
+    // by line, as the user moves, not as one long utterance.
+    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto *layout = new QVBoxLayout(this);

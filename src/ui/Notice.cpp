@@ -8,7 +8,7 @@ Notice::Notice(QWidget *window)
     : QWidget(window)
 {
     NoticeAccessible::install();
-    setObjectName(QStringLiteral("Notice"));
+    setObjectName(QStringLiteral("AnnouncementNotice"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 1, 1);
