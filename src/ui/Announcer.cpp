@@ -64,7 +64,9 @@ void say(QWidget *source, const QString &text)
     if (!source || text.trimmed().isEmpty() || !QAccessible::isActive())
         return;
     QWidget *window = source->window();
-    auto *pending = window->findChild<Pending *>(QStringLiteral("PendingAnnouncement"), Qt::FindDirectChildrenOnly);
+    // Found by its name: a plain object, which Qt's own finding by class needs a moc for.
+    auto *pending = static_cast<Pending *>(
+        window->findChild<QObject *>(QStringLiteral("PendingAnnouncement"), Qt::FindDirectChildrenOnly));
     if (!pending) {
         pending = new Pending(window);
         QTimer::singleShot(0, pending, [window, pending] { flush(window, pending, 0); });

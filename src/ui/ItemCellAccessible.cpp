@@ -105,9 +105,11 @@ QAccessible::State ItemCellAccessible::state() const
         state.invalid = true;
         return state;
     }
-    state.selectable = true;
-    state.focusable = true;
+    // The selection is the cursor: one cell. Other cells of its row say
+    // nothing of it, else a reading of the row says "not selected" for each.
     state.selected = isSelected();
+    state.selectable = state.selected;
+    state.focusable = true;
     state.focused = m_view->hasFocus() && m_view->currentIndex() == at;
     const QRect place = m_view->visualRect(at);
     if (!place.intersects(m_view->viewport()->rect())) {

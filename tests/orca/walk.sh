@@ -40,7 +40,7 @@ heard() {
             return
         fi
     done
-    echo "ok: $current"
+    echo "ok: $current"; [ -n "${ORVO_WALK_VERBOSE:-}" ] && sed "s/^/    /" <<<"$said"
 }
 # heard_like PATTERN : something matching the extended expression was said.
 heard_like() {
