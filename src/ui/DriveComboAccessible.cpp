@@ -27,19 +27,21 @@ QString DriveComboAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
+// The list is a child while it is open: closed, a screen reader that looked
+// into it (Orca 43 on Qt 6.4, at a key) made it tell that it had the focus.
 int DriveComboAccessible::childCount() const
 {
-    return 1;
+    return box()->view()->isVisible() ? 1 : 0;
 }
 
 QAccessibleInterface *DriveComboAccessible::child(int index) const
 {
-    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
 }
 
 int DriveComboAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    return child && child->object() == box()->view() ? 0 : -1;
+    return child && childCount() == 1 && child->object() == box()->view() ? 0 : -1;
 }
 
 QStringList DriveComboAccessible::actionNames() const

@@ -6,6 +6,7 @@
 #include "ui/DriveComboAccessible.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
@@ -15,6 +16,10 @@ TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
     DriveComboAccessible::install();
     setProperty("heightFollowsFont", true);
     setAccessibleName(tr("Drive"));
+    // Tab passes the hidden drop-down list by: taken, it told a screen reader
+    // that the list had the focus. Opened, the list is given the focus anyway.
+    view()->setFocusPolicy(Qt::NoFocus);
+
     fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());
     m_last = drive();
     connect(this, &QComboBox::activated, this, [this] {
@@ -80,6 +85,29 @@ void TDriveComboBox::showPopup()
     // The list shows whole mount points, however narrow the box.
     view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
     QComboBox::showPopup();
+}
+
+void TDriveComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // Qt's box searches its hidden list for these, which then tells a screen
+    // reader that it has the focus.
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        event->ignore();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    for (int step = 1; step <= count(); ++step) {
+        const int index = (currentIndex() + step) % count();
+        if (itemText(index).startsWith(typed, Qt::CaseInsensitive)) {
+            setCurrentIndex(index);
+            emit activated(index);
+            break;
+        }
+    }
 }
 
 void TDriveComboBox::showEvent(QShowEvent *event)

@@ -34,6 +34,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A letter goes to the next drive it begins; Delete and Backspace mean
+    // nothing to a closed selector.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fill(const QList<Drive> &drives, QChar select);

@@ -42,6 +42,16 @@ heard() {
     done
     echo "ok: $current"; [ -n "${ORVO_WALK_VERBOSE:-}" ] && sed "s/^/    /" <<<"$said"
 }
+# not_heard WORD : it was not said after the last step.
+not_heard() {
+    if grep -qiF -- "$1" <<<"$said"; then
+        echo "FAILED: $current: \"$1\" heard; Orca said:"
+        sed 's/^/    /' <<<"$said"
+        failures=$((failures + 1))
+    else
+        echo "ok: $current (not \"$1\")"
+    fi
+}
 # heard_like PATTERN : something matching the extended expression was said.
 heard_like() {
     if grep -qiE -- "$1" <<<"$said"; then
@@ -65,6 +75,8 @@ current="start: the window, and the drive selector with its drive"
 heard "Orvo 97" "Drive"
 heard_like "[c-z]: /"
 
+step "Tab with the game off: the focus stays on the selector" Tab
+not_heard "List"
 step "Memory > GDI: the status line" F10 Down Down Down Down Down Return
 heard "Free GDI Resources"
 step "Disk > Kilobytes: the status line" F10 Right Down Down Return

@@ -9,6 +9,8 @@
 # user runs (Orca would not start beside it).
 set -eu
 command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || { echo "no Orca here"; exit 77; }
+# One just ended (the last test's) may take a moment to go.
+for _ in $(seq 50); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.1; done
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "another Orca of this user runs: its user would hear the tests"
     exit 77

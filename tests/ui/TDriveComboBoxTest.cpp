@@ -8,6 +8,7 @@
 #include <QAccessibleActionInterface>
 #include <QAbstractItemView>
 #include <QSignalSpy>
+#include <QTest>
 
 TEST(TDriveComboBox, ListsDrivesAndStartsOnTheCurrentOne)
 {
@@ -82,12 +83,66 @@ TEST(TDriveComboBox, AScreenReaderHearsWhatItIsForAndWhatItShows)
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Drive"));
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("c: /"));
-    // The drive list is its child, with the drives in it.
+    // The drive list is its child while it is open, with the drives in it.
+    EXPECT_EQ(iface->childCount(), 0);
+    box.show();
+    box.showPopup();
     ASSERT_EQ(iface->childCount(), 1);
     QAccessibleInterface *list = iface->child(0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(iface->indexOfChild(list), 0);
     EXPECT_EQ(list->object(), static_cast<QObject *>(box.view()));
+    box.hidePopup();
+    EXPECT_EQ(iface->childCount(), 0);
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    // Its text is the drive shown, which a screen reader reads as its value.
+    ASSERT_NE(iface->textInterface(), nullptr);
+    EXPECT_EQ(iface->textInterface()->text(0, -1), QStringLiteral("c: /"));
+}
+
+namespace {
+
+QStringList focusedNames;
+
+void recordFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    focusedNames << (iface ? iface->text(QAccessible::Name) : QStringLiteral("?"));
+}
+
+} // namespace
+
+// Keys on the closed selector leave the focus with it: the hidden drive list
+// never tells a screen reader that it has the focus.
+TEST(TDriveComboBox, KeysOnTheClosedSelectorKeepTheFocusThere)
+{
+    FakeDriveSource source;
+    QWidget window;
+    TDriveComboBox box(source, &window);
+    QWidget other(&window); // another control to go to
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.move(0, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box.setFocus();
+    QCoreApplication::processEvents();
+    focusedNames.clear();
+    QAccessible::installUpdateHandler(recordFocus);
+    const bool active = QAccessible::isActive();
+    QAccessible::setActive(true);
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Delete, Qt::Key_D, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(&box, key);
+    QTest::keyClick(&box, Qt::Key_Tab);
+    EXPECT_TRUE(other.hasFocus());
+    QTest::keyClick(&other, Qt::Key_Backtab);
+    QCoreApplication::processEvents();
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(active);
+    for (const QString &name : focusedNames)
+        EXPECT_EQ(name, QStringLiteral("Drive"));
+    EXPECT_TRUE(box.hasFocus());
 }
