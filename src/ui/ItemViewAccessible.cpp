@@ -98,8 +98,8 @@ void ItemViewAccessible::forgetCells() const
 
 QAccessibleInterface *ItemViewAccessible::headerAt(int column) const
 {
-    if (m_cellRole != QAccessible::Cell || column < 0 || column >= columnCount()
-        || columnDescription(column).isEmpty())
+    if (m_cellRole != QAccessible::Cell || column < 0 || column >= columnCount() || !view()->model()
+        || view()->model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString().isEmpty())
         return nullptr;
     if (const QAccessible::Id id = m_headers.value(column)) {
         if (QAccessibleInterface *made = QAccessible::accessibleInterface(id))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QFontInfo>
 #include <QImage>
@@ -229,4 +230,16 @@ TEST(TPieGraf, AccessibleNameValueAndDescription)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->currentValue().toInt(), 63);
     EXPECT_EQ(value->maximumValue().toInt(), 100);
+    // Its text is the caption and the percent as shown: what a review of
+    // the screen reads, one gauge told from another.
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, -1), QStringLiteral("Memory 63%"));
+    EXPECT_EQ(text->characterCount(), 10);
+    gauge.resize(100, 100);
+    gauge.show();
+    const QRect first = text->characterRect(0), last = text->characterRect(9);
+    EXPECT_TRUE(iface->rect().contains(first)) << "the text lies where the gauge is";
+    EXPECT_LT(first.left(), last.left());
+    EXPECT_EQ(text->offsetAtPoint(last.center()), 9);
 }

@@ -616,6 +616,15 @@ TEST_F(DirWindow, TheKeyboardAloneTrashesAFileAndClosesTheWindow)
     EXPECT_EQ(desktop.questions, QStringList{QStringLiteral("Do you want to send \"/data/gamma\" to the trash?")});
     EXPECT_EQ(platform.trashCan.moved, QList<QByteArray>{"/data/gamma"});
     EXPECT_EQ(w.StringGrid1->Cells(0, 1), QStringLiteral("Deleted "));
+    // The keyboard is back on the row it came from, answered either way.
+    EXPECT_TRUE(w.StringGrid1->hasFocus());
+    EXPECT_EQ(w.StringGrid1->currentIndex().row(), 1);
+    QTest::keyClick(w.StringGrid1, Qt::Key_Up);
+    desktop.askAnswers = {false};
+    QTest::keyClick(w.StringGrid1, Qt::Key_Delete);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Unable to delete file beta.txt"));
+    EXPECT_TRUE(w.StringGrid1->hasFocus());
+    EXPECT_EQ(w.StringGrid1->currentIndex().row(), 0);
 
     QTest::keyClick(w.StringGrid1, Qt::Key_Escape); // nothing to cancel: the window closes
     EXPECT_FALSE(w.isVisible());

@@ -414,6 +414,29 @@ TEST_F(FilesWindow, AHundredThousandFindsAreEachListedOnce)
     EXPECT_EQ(names.size(), Files);
 }
 
+// After a search the keyboard is where the user goes on: on the files found,
+// from the first; with none found, on the mask again. The mask is described
+// by the instruction beside it.
+TEST_F(FilesWindow, ASearchLeavesTheKeyboardOnWhatItFound)
+{
+    TfmFiles &w = open();
+    EXPECT_EQ(w.Edit1->accessibleDescription(), w.Label1->text());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Edit1->setFocus();
+    search(QStringLiteral("*.sys"));
+    EXPECT_TRUE(w.StringGrid1->hasFocus());
+    EXPECT_EQ(w.StringGrid1->currentIndex(), w.StringGrid1->model()->index(0, 0));
+    w.Edit1->setFocus();
+    search(QStringLiteral("*.none"));
+    EXPECT_TRUE(w.Edit1->hasFocus());
+    // A sort by the menu keeps it where it was.
+    w.StringGrid1->setFocus();
+    w.FileName2->trigger();
+    EXPECT_TRUE(w.StringGrid1->hasFocus());
+}
+
 TEST_F(FilesWindow, TheRunningCountIsNeverCut)
 {
     platform.files.addDirectory("/data", "locked");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QFile>
 
 TEST(FontColorDialog, ReturnsTheStartFontAndColourUntouched)
@@ -45,6 +46,12 @@ TEST(HelpViewer, OpensTheDocumentOrSaysItIsMissing)
     HelpViewer viewer(&owner);
     viewer.open(file, 1);
     EXPECT_TRUE(viewer.shownText().contains(QStringLiteral("Shows free memory.")));
+    // The arrow keys move a caret through it, so that a screen reader reads
+    // it by line as the user moves.
+    const auto *browser = viewer.findChild<QTextBrowser *>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(browser->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
 
     viewer.open(dir.filePath(QStringLiteral("gone.html")), 1);
     EXPECT_TRUE(viewer.shownText().contains(QStringLiteral("cannot be opened")));

@@ -1,6 +1,8 @@
 #include "ui/ItemViewAccessible.h"
 #include "ui/TStringGrid.h"
 
+#include "support/AccessibleEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -31,27 +33,6 @@ struct BigGrid
     QAccessibleInterface *table() { return QAccessible::queryAccessibleInterface(&grid); }
 
     TStringGrid grid{3};
-};
-
-// The events the program sends to assistive technology, kept while alive.
-struct Announcements
-{
-    Announcements()
-    {
-        seen = this;
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            QAccessibleInterface *about = event->accessibleInterface();
-            seen->heard.push_back({event->type(), about ? about->text(QAccessible::Name) : QString()});
-        });
-    }
-    ~Announcements()
-    {
-        QAccessible::installUpdateHandler(nullptr);
-        seen = nullptr;
-    }
-
-    static inline Announcements *seen = nullptr;
-    std::vector<std::pair<QAccessible::Event, QString>> heard;
 };
 
 } // namespace
@@ -135,6 +116,30 @@ TEST(ItemViewAccessible, TheCurrentCellIsFocusedAndSelected)
     EXPECT_EQ(big.grid.currentIndex(), big.grid.model()->index(10, 0));
     EXPECT_TRUE(other->state().selected);
     EXPECT_FALSE(cell->state().selected);
+    // Cells not selected say nothing of selection: a row read aloud is not
+    // "not selected" cell after cell.
+    EXPECT_FALSE(cell->state().selectable);
+    EXPECT_TRUE(other->state().selectable);
+}
+
+// A cell names its column through its header, which a screen reader says
+// when the cursor moves to another column; a grid without column names (and
+// a list) has none.
+TEST(ItemViewAccessible, CellsNameTheirColumns)
+{
+    BigGrid big(10);
+    big.grid.setColumnNames({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Number")});
+    QAccessibleTableCellInterface *cell = big.table()->tableInterface()->cellAt(3, 1)->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    const QList<QAccessibleInterface *> headers = cell->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers.constFirst()->text(QAccessible::Name), QStringLiteral("Size"));
+    EXPECT_EQ(headers.constFirst()->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(headers.constFirst()->parent(), big.table());
+    EXPECT_EQ(big.table()->tableInterface()->cellAt(5, 1)->tableCellInterface()->columnHeaderCells(), headers);
+
+    BigGrid unnamed(10);
+    EXPECT_TRUE(unnamed.table()->tableInterface()->cellAt(3, 1)->tableCellInterface()->columnHeaderCells().isEmpty());
 }
 
 // Events reach assistive technology only through a live bridge: ctest's
@@ -152,7 +157,7 @@ TEST(ItemViewAccessible, FocusAndSelectionAnnounceTheCellItself)
         ASSERT_FALSE(qEnvironmentVariableIsSet("ORVO_REQUIRE_BRIDGE")) << "the bridge did not come up";
         GTEST_SKIP() << "no accessibility bridge on this platform";
     }
-    Announcements events;
+    AccessibleEvents events;
     // Far past the window of children: the events must name the cell, not a
     // child number.
     big.grid.setCurrentIndex(big.grid.model()->index(900, 1));
