@@ -139,6 +139,20 @@ TEST(TDriveComboBox, KeysOnTheClosedSelectorKeepTheFocusThere)
     QTest::keyClick(&box, Qt::Key_Tab);
     EXPECT_TRUE(other.hasFocus());
     QTest::keyClick(&other, Qt::Key_Backtab);
+
+    // A letter goes to the next drive it begins, as the user's choice.
+    QSignalSpy changed(&box, &TDriveComboBox::changed);
+    box.setDrive(u'c');
+    changed.clear();
+    QTest::keyClick(&box, Qt::Key_D);
+    EXPECT_EQ(box.drive(), QChar(u'd'));
+    QTest::keyClick(&box, Qt::Key_Z); // no such drive
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.drive(), QChar(u'd'));
+    QTest::keyClick(&box, Qt::Key_C);
+    EXPECT_EQ(box.drive(), QChar(u'c'));
+    EXPECT_EQ(changed.count(), 2);
     QCoreApplication::processEvents();
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(active);
