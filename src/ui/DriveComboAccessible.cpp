@@ -27,11 +27,16 @@ QString DriveComboAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
-// The list is a child while it is open: closed, a screen reader that looked
-// into it (Orca 43 on Qt 6.4, at a key) made it tell that it had the focus.
+// Before Qt 6.5 the list is a child while it is open only: closed, a screen
+// reader that looked into it (Orca 43 on Qt 6.4, at a key) made it tell that
+// it had the focus. From 6.5 on Orca reads the drive from its selection.
 int DriveComboAccessible::childCount() const
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     return box()->view()->isVisible() ? 1 : 0;
+#else
+    return 1;
+#endif
 }
 
 QAccessibleInterface *DriveComboAccessible::child(int index) const

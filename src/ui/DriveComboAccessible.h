@@ -7,8 +7,8 @@
 class TDriveComboBox;
 
 // The drive selector as assistive technology sees it: a combo box named
-// "Drive" whose value is the drive shown, with its drop-down list, while it
-// is open, as its one child. Qt's own combo box takes the shown text as the name on Linux, so a
+// "Drive" whose value is the drive shown, with its drop-down list as its one
+// child (before Qt 6.5 while it is open only). Qt's own combo box takes the shown text as the name on Linux, so a
 // screen reader would hear "c: /" twice and never what the box is for. Its
 // text is the drive shown too: where a list offers no selection (Qt 6.4),
 // Orca reads a combo box's value there.

@@ -77,6 +77,19 @@ heard_like "[c-z]: /"
 
 step "Tab with the game off: the focus stays on the selector" Tab
 not_heard "List"
+# To a drive beside the tree's and back: the rest of the walk stays in the tree.
+step "Up on the selector: the drive before, then its figures" Up
+back=Down
+if [ -z "$said" ]; then
+    step "Down on the selector: the drive after, then its figures" Down
+    back=Up
+fi
+if [ -z "$said" ]; then
+    echo "skipped: the drive selector's change (one drive here)"
+else
+    heard_like "[c-z]: /.*Free Mb"
+    step "and back to the tree's drive" "$back"
+fi
 step "Memory > GDI: the status line" F10 Down Down Down Down Down Return
 heard "Free GDI Resources"
 step "Disk > Kilobytes: the status line" F10 Right Down Down Return

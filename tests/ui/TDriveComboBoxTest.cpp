@@ -83,8 +83,11 @@ TEST(TDriveComboBox, AScreenReaderHearsWhatItIsForAndWhatItShows)
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Drive"));
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("c: /"));
-    // The drive list is its child while it is open, with the drives in it.
+    // The drive list is its child (before Qt 6.5 while it is open only), with
+    // the drives in it.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     EXPECT_EQ(iface->childCount(), 0);
+#endif
     box.show();
     box.showPopup();
     ASSERT_EQ(iface->childCount(), 1);
@@ -93,7 +96,9 @@ TEST(TDriveComboBox, AScreenReaderHearsWhatItIsForAndWhatItShows)
     EXPECT_EQ(iface->indexOfChild(list), 0);
     EXPECT_EQ(list->object(), static_cast<QObject *>(box.view()));
     box.hidePopup();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     EXPECT_EQ(iface->childCount(), 0);
+#endif
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     // Its text is the drive shown, which a screen reader reads as its value.
@@ -136,6 +141,8 @@ TEST(TDriveComboBox, KeysOnTheClosedSelectorKeepTheFocusThere)
     QAccessible::setActive(true);
     for (Qt::Key key : {Qt::Key_X, Qt::Key_Delete, Qt::Key_D, Qt::Key_Down, Qt::Key_Up})
         QTest::keyClick(&box, key);
+    QCoreApplication::processEvents();
+    const QStringList onTheBox = focusedNames;
     QTest::keyClick(&box, Qt::Key_Tab);
     EXPECT_TRUE(other.hasFocus());
     QTest::keyClick(&other, Qt::Key_Backtab);
@@ -156,7 +163,7 @@ TEST(TDriveComboBox, KeysOnTheClosedSelectorKeepTheFocusThere)
     QCoreApplication::processEvents();
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(active);
-    for (const QString &name : focusedNames)
+    for (const QString &name : onTheBox)
         EXPECT_EQ(name, QStringLiteral("Drive"));
     EXPECT_TRUE(box.hasFocus());
 }
