@@ -1,5 +1,7 @@
 #include "OrvoApp.h"
 
+#include "ui/ClientLeader.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +14,7 @@ void setTitle(const QString &title)
     if (QGuiApplication::applicationDisplayName() == title)
         return;
     QGuiApplication::setApplicationDisplayName(title);
+    ClientLeader::setTitle(title);
     // Setting a window's own title again hands it to the desktop once more,
     // which adds the new application title to it.
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -127,6 +128,40 @@ TEST(DesktopIdentity, TheDesktopEntryNamesTheWindowsClass)
     // The entry's own name is the application's desktop file name too,
     // which Wayland takes as the app id.
     EXPECT_EQ(desktopEntryKey("Icon"), ORVO_APP_ID);
+}
+
+// Qt's hidden client-leader window, which window lists show, stands for the
+// program and carries the application title, as it changes.
+TEST(DesktopIdentity, TheClientLeaderCarriesTheApplicationTitle)
+{
+    Xvfb server;
+    ASSERT_TRUE(server.running());
+    QTemporaryDir home;
+    QProcess program;
+    start(program, server, home, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QByteArray title = mainWindow(server.display(), [](xcb_connection_t *x, xcb_window_t window) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> leaderAtom(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 16, "WM_CLIENT_LEADER"), nullptr), &std::free);
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> netName(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 12, "_NET_WM_NAME"), nullptr), &std::free);
+        const QByteArray leader = property(x, window, leaderAtom->atom);
+        if (leader.size() != 4)
+            return QByteArray("no leader");
+        const xcb_window_t id = *reinterpret_cast<const xcb_window_t *>(leader.constData());
+        QByteArray named;
+        for (int i = 0; i < 50 && !named.startsWith("Free Memory"); ++i, QThread::msleep(100))
+            named = property(x, id, netName->atom) + " / " + property(x, id, XCB_ATOM_WM_NAME);
+        return named;
+    });
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(10'000));
+    // The activation's title, the task bar's text: both names.
+    const QList<QByteArray> names = title.split('/');
+    ASSERT_EQ(names.size(), 2) << title.constData();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Free Memory \\d+ % $")).match(QString::fromUtf8(names[0])).hasMatch())
+        << title.constData();
+    EXPECT_EQ(names[0].trimmed(), names[1].trimmed());
 }
 
 // Qt's own options cannot make a window larger than the screen, which paints
