@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -270,4 +272,29 @@ TEST(LinuxWindowSource, WithoutAnXServerTheProgramsOwnWindows)
     for (const TopLevelWindow &w : source.windows())
         titles << w.title;
     EXPECT_TRUE(titles.contains(QStringLiteral("Orvo 97 v2")));
+}
+
+// A window of the program's own that the desktop's list lacks (one it is
+// still framing: the Memory Screen at its first opening) comes first, titled
+// as the desktop shows it; one the list has is not listed twice, and one
+// hidden or untitled is not added.
+TEST(LinuxWindowSource, TheProgramsOwnShownWindowsAreNeverMissing)
+{
+    const QString saved = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 97 %"));
+    LinuxWindowSource source("unix:/nonexistent/display");
+    QWidget screen, hidden, untitled;
+    screen.setWindowTitle(QStringLiteral("Memory Screen"));
+    hidden.setWindowTitle(QStringLiteral("Directory /tmp"));
+    screen.show();
+    untitled.show();
+    WindowSource::Listing listing{{TopLevelWindow{1, QStringLiteral("xterm")}}, WindowSource::Gap::None, false};
+    source.addOwn(&listing);
+    QStringList titles;
+    for (const TopLevelWindow &w : listing.windows)
+        titles << w.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Memory Screen \u2014 Free Memory 97 %"), QStringLiteral("xterm")}));
+    source.addOwn(&listing);
+    EXPECT_EQ(listing.windows.size(), 2);
+    QGuiApplication::setApplicationDisplayName(saved);
 }

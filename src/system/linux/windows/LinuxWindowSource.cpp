@@ -111,18 +111,49 @@ bool LinuxWindowSource::x11Windows(QList<TopLevelWindow> *windows) const
     return true;
 }
 
+namespace {
+
+// A window's title as Qt hands it to the desktop: its own, then the
+// application title.
+QString shownTitle(const QWindow *window)
+{
+    const QString own = window->title();
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (own.isEmpty())
+        return application;
+    return application.isEmpty() || own == application ? own : own + QStringLiteral(" \u2014 ") + application;
+}
+
+} // namespace
+
 void LinuxWindowSource::addOwn(Listing *listing) const
 {
-    if (!listing->withoutOwn || !qGuiApp)
+    if (!qGuiApp)
         return;
-    listing->withoutOwn = false;
-    QList<TopLevelWindow> own;
+    QList<const QWindow *> windows;
     const QWindow *focus = QGuiApplication::focusWindow();
     if (focus)
-        own << TopLevelWindow{std::uint64_t(focus->winId()), focus->title()};
+        windows << focus;
     for (const QWindow *window : QGuiApplication::topLevelWindows()) {
         if (window != focus)
+            windows << window;
+    }
+    QList<TopLevelWindow> own;
+    if (listing->withoutOwn) {
+        listing->withoutOwn = false;
+        for (const QWindow *window : std::as_const(windows))
             own << TopLevelWindow{std::uint64_t(window->winId()), window->title()};
+    } else {
+        // The desktop lists them too, but a window it is still framing (one
+        // just opened, the Memory Screen itself) may not be among them yet.
+        for (const QWindow *window : std::as_const(windows)) {
+            if (!window->isVisible() || window->title().isEmpty())
+                continue;
+            const QString shown = shownTitle(window);
+            if (std::none_of(listing->windows.begin(), listing->windows.end(),
+                             [&](const TopLevelWindow &listed) { return listed.title == shown; }))
+                own << TopLevelWindow{std::uint64_t(window->winId()), shown};
+        }
     }
     listing->windows = own + listing->windows;
 }
