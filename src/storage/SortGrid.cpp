@@ -186,6 +186,7 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
 }
 
 const char *const NoMemoryToSortText = "Memory ran out: the files stay in the order they were read";
+const char *const NoMemoryToResortText = "Memory ran out: the files stay in their previous order";
 
 bool SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable)
 {

@@ -40,5 +40,7 @@ bool SortRows(GridRows &rows, quint8 SortKey, bool descending, SortControl *canc
 // Returns false when memory ran out: the rows stay in the order they had.
 bool SortGrid(TStringGrid &grid, quint8 SortKey, bool descending, SortControl *cancellable = nullptr);
 
-// What a window says when a sort found no memory.
+// What a window says when a sort found no memory: for rows still in the
+// order they were read, and for rows a sort had put in order before.
 extern const char *const NoMemoryToSortText;
+extern const char *const NoMemoryToResortText;

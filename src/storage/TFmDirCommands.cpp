@@ -58,8 +58,9 @@ void TFmDir::FileExtension1Click() { sortBy(FileExtension1, SortKeys::ByExtensio
 void TFmDir::sortOrder(QAction *item, bool descending)
 {
     item->setChecked(true);
+    // The rows on view were sorted when they were read.
     if (!SortGrid(*StringGrid1, checkedKey(), descending))
-        m_desktop.message(this, tr(NoMemoryToSortText));
+        m_desktop.message(this, tr(NoMemoryToResortText));
 }
 
 void TFmDir::Ascending1Click() { sortOrder(Ascending1, false); }

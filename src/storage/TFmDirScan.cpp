@@ -127,11 +127,13 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
     if (live->ordered())
         return true;
-    const bool sorted = DirFileCount <= 1
-        || (SortGrid(*StringGrid1, order.key, order.descending)
-            && (!again || SortGrid(*StringGrid1, again->key, again->descending)));
-    if (!sorted)
+    if (DirFileCount <= 1)
+        return false;
+    // The order they stay in when memory runs out: as read, or the first sort's.
+    if (!SortGrid(*StringGrid1, order.key, order.descending))
         m_desktop.message(this, tr(NoMemoryToSortText));
+    else if (again && !SortGrid(*StringGrid1, again->key, again->descending))
+        m_desktop.message(this, tr(NoMemoryToResortText));
     return false;
 }
 

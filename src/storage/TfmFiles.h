@@ -114,5 +114,6 @@ private:
     FontChoice m_fontDialogFont;
     bool m_stopped = false;
     int m_commandsHeld = 0;
+    bool m_rowsSorted = false; // a sort has moved the rows since they were found
     QPointer<QWidget> m_focusBefore;
 };

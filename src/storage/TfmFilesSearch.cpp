@@ -81,6 +81,7 @@ void TfmFiles::Button1Click()
     // a pass over the last search's rows.
     StringGrid1->setRowCount(0);
     StringGrid1->blankCells();
+    m_rowsSorted = false;
     Panel1->setText(QStringLiteral("Scanning for files. "));
     // One hold for the search and its sort: the focus moves once, at the end.
     setCommandsEnabled(false);
@@ -271,9 +272,10 @@ void TfmFiles::sortNow(quint8 key, bool descending)
         // commands are back (painting it here would paint it greyed first).
         try {
             SortRows(StringGrid1->rows(), key, descending, &Control);
+            m_rowsSorted = true; // in order, or part way there when stopped
         } catch (const std::bad_alloc &) {
             Control.CancelRequested = false;
-            cancelled = tr(NoMemoryToSortText);
+            cancelled = tr(m_rowsSorted ? NoMemoryToResortText : NoMemoryToSortText);
         }
         Control.poll = nullptr;
         Control.message = nullptr;

@@ -288,7 +288,8 @@ TEST_F(DirWindow, AnOrderCommandWithoutMemoryKeepsTheReadOrder)
             GTEST_SKIP() << "the address space cannot be capped here";
         w.ZA1->trigger();
     }
-    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the files stay in the order they were read")});
+    // An order command orders rows a read has sorted: they stay as they were.
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the files stay in their previous order")});
     EXPECT_EQ(w.StringGrid1->Cells(0, 0), QStringLiteral("file300000"));
     EXPECT_EQ(w.StringGrid1->Cells(0, 299'999), QStringLiteral("file1"));
 }

@@ -437,6 +437,44 @@ TEST_F(FilesWindow, ASearchLeavesTheKeyboardOnWhatItFound)
     EXPECT_TRUE(w.StringGrid1->hasFocus());
 }
 
+// A sort without memory says the order the rows stay in: as found, when the
+// search's own sort could not run; else the order they had.
+TEST_F(FilesWindow, ASortWithoutMemorySaysTheOrderTheRowsStayIn)
+{
+    for (int i = 0; i < 200'000; ++i)
+        platform.files.add("/data/sub", "many" + QByteArray::number(i), (i * 7919) % 200'000);
+    TfmFiles &w = open();
+    search(QStringLiteral("many*"));
+    ASSERT_TRUE(desktop.messages.isEmpty()) << qPrintable(desktop.messages.join(u'|'));
+    const QString first = w.StringGrid1->Cells(0, 0), last = w.StringGrid1->Cells(0, 199'999);
+    {
+        BigMemory::settle();
+        const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + (1ull << 20));
+        if (!limit.applied())
+            GTEST_SKIP() << "the address space cannot be capped here";
+        w.FileName2->trigger();
+    }
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the files stay in their previous order")});
+    EXPECT_EQ(w.StringGrid1->Cells(0, 0), first); // by size, as the search left them
+    EXPECT_EQ(w.StringGrid1->Cells(0, 199'999), last);
+
+    // A search whose own sort finds no memory leaves them as found: somewhere
+    // between too little for the search and enough for both, the sort alone
+    // runs out.
+    bool sortAloneRanOut = false;
+    for (unsigned long long spare = 4ull << 20; spare <= (64ull << 20) && !sortAloneRanOut; spare += 1ull << 20) {
+        desktop.messages.clear();
+        {
+            BigMemory::settle();
+            const AddressSpaceLimit limit(AddressSpaceLimit::mappedNow() + spare);
+            search(QStringLiteral("many*"));
+        }
+        EXPECT_FALSE(desktop.messages.contains(QStringLiteral("Memory ran out: the files stay in their previous order")));
+        sortAloneRanOut = desktop.messages == QStringList{QStringLiteral("Memory ran out: the files stay in the order they were read")};
+    }
+    EXPECT_TRUE(sortAloneRanOut);
+}
+
 TEST_F(FilesWindow, TheRunningCountIsNeverCut)
 {
     platform.files.addDirectory("/data", "locked");
