@@ -4,10 +4,11 @@
 #include "storage/SortGrid.h"
 #include "system/DriveSource.h"
 #include "system/Platform.h"
-#include "ui/BevelPanel.h"
 #include "ui/Announcer.h"
+#include "ui/BevelPanel.h"
 #include "ui/BusyWork.h"
 #include "ui/Desktop.h"
+#include "ui/DisplayText.h"
 #include "ui/TDirectoryListBox.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/TStringGrid.h"
@@ -15,6 +16,9 @@
 #include <QAction>
 #include <QFile>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 // The scan of a directory and the handlers that lead to one.
 
@@ -113,6 +117,11 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
         m_desktop.error(this, read.refused);
     if (read && found.outOfMemory)
         m_desktop.message(this, tr("Memory ran out: the directory is listed in part"));
+    // A folder whose files could not be looked at (no permission to search
+    // it) lists none, and says why, as the file search counts it unreadable.
+    if (read && found.error == EACCES)
+        m_desktop.error(this, tr("%1: %2").arg(DisplayText::plain(QFile::decodeName(directory)),
+                                               QString::fromLocal8Bit(std::strerror(EACCES))));
     if (found.count > 0) {
         DirTotal = found.total;
         DirFileCount = found.count;

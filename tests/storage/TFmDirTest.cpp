@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace {
@@ -600,6 +601,21 @@ TEST_F(DirWindow, TheRealWalkerOnATemporaryDirectory)
     EXPECT_EQ(w.DirTotal, 0);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Directory " + path + "/missing"));
     ::unlink((path + "/caf\xe9.bin").constData()); // a name QTemporaryDir cannot remove
+
+    // One whose names may be read but not its files (chmod 444) shows no
+    // size, counts nothing, and says it could not be read, as the file
+    // search counts it unreadable.
+    ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+    ASSERT_EQ(::chmod((path + "/sub").constData(), 0444), 0);
+    desktop.errors.clear();
+    const int previous = ::setfsuid(65534); // as another user: permissions count even for root
+    w.ScanDirectory(path + "/sub");
+    ::setfsuid(previous);
+    ::chmod((path + "/sub").constData(), 0755);
+    EXPECT_EQ(w.DirFileCount, 0);
+    EXPECT_EQ(w.DirTotal, 0);
+    EXPECT_EQ(desktop.errors, QStringList{QString::fromUtf8(path + "/sub: Permission denied")});
+    EXPECT_EQ(w.StringGrid1->Cells(1, 0).trimmed(), QString());
 }
 
 TEST_F(DirWindow, TheKeyboardAloneTrashesAFileAndClosesTheWindow)

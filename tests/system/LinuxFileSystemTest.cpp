@@ -255,6 +255,37 @@ TEST(LinuxFileSystemWalk, OrderHiddenFoldersLinksAndUnreadableFolders)
     ::unlink((root + "/b/caf\xe9.txt").constData());
 }
 
+// A folder whose names may be read but whose files cannot be looked at (read
+// permission without search permission, chmod 444) is unreadable: its
+// listing hands over no file with a size it does not have, and the walk
+// counts it unreadable and finds nothing in it. Both say the same.
+TEST(LinuxFileSystemWalk, AFolderThatCannotBeSearchedIsUnreadableToBoth)
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path()) + "/tree";
+    const QByteArray locked = root + "/readonly";
+    ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(locked.constData(), 0755), 0);
+    make(locked + "/small", 1000);
+    make(locked + "/large", 2000);
+    make(root + "/open.txt", 3);
+    ASSERT_EQ(::chmod(tmp.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(locked.constData(), 0444), 0);
+
+    LinuxFileSystem fs;
+    int error = 0, unreadable = 0;
+    const int previous = ::setfsuid(65534); // as another user: permissions count even for root
+    const QMap<QByteArray, Seen> seen = listed(fs, locked, &error);
+    const QStringList found = walked(fs, root + '/', {}, {}, &unreadable);
+    ::setfsuid(previous);
+    ::chmod(locked.constData(), 0755);
+
+    EXPECT_EQ(error, EACCES);
+    EXPECT_TRUE(seen.isEmpty()) << seen.size() << " entries listed";
+    EXPECT_EQ(found, QStringList{QString::fromLatin1(root + "/open.txt 3")});
+    EXPECT_EQ(unreadable, 1);
+}
+
 TEST(LinuxFileSystemWalk, MasksAndAFolderInTheMask)
 {
     QTemporaryDir tmp;

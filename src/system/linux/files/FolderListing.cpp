@@ -36,6 +36,9 @@ struct FolderListing::Chunk
     std::vector<Read> entries;
     std::vector<char> names;
     bool looked = false; // under the listing's mutex
+    // An entry could not be looked at for want of the folder's search
+    // permission (read but not execute): no entry's size is known.
+    bool denied = false;
 
     // The type and size of each entry whose type does not already say "directory".
     void lookAt(int dir, const std::atomic<bool> *cancel)
@@ -49,6 +52,7 @@ struct FolderListing::Chunk
             FileStat info;
             if (const int error = info.read(dir, names.data() + entry.name); error != 0) {
                 entry.gone = error == ENOENT; // removed since the directory was read
+                denied = denied || error == EACCES;
                 entry.type = entry.d_type == DT_REG ? FileSystem::Type::File : FileSystem::Type::Other;
                 continue;
             }
@@ -141,7 +145,9 @@ int FolderListing::run()
         }
     }
     stopHelpers();
-    return cancelled() ? ECANCELED : error;
+    if (cancelled())
+        return ECANCELED;
+    return error != 0 ? error : m_denied ? EACCES : 0;
 }
 
 void FolderListing::publish(std::unique_ptr<Chunk> chunk)
@@ -219,8 +225,12 @@ bool FolderListing::handOver(bool wait)
         }
         if (cancelled())
             return false;
+        // A folder that lets its names be read but not its files looked at
+        // is unreadable: none of it is listed with a size it does not have.
+        if (ready->denied)
+            m_denied = true;
         for (const Read &entry : ready->entries) {
-            if (!entry.gone)
+            if (!entry.gone && !m_denied)
                 m_visit(FileSystem::Entry{ready->names.data() + entry.name, entry.length, entry.size, entry.type,
                                           {entry.device, entry.inode, m_folder, entry.stamp}});
         }

@@ -53,6 +53,7 @@ private:
     const FileSystem::Folders *m_folders;
     QList<QByteArray> m_folderNames;
     bool m_typesLater = false; // an entry's type is known only once looked at
+    bool m_denied = false; // an entry could not be looked at: the folder lets no one search it
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

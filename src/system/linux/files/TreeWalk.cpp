@@ -145,8 +145,15 @@ void TreeWalk::read(Folder &folder)
         if (type == DT_DIR || !m_walk.match(name, length))
             continue;
         FileStat info;
-        if (info.read(matchFd, name) != 0 || info.type == FileSystem::Type::Directory)
-            continue; // gone meanwhile, or a folder after all
+        if (const int error = info.read(matchFd, name); error != 0) {
+            // Names that may be read but not looked at (no search permission):
+            // the folder is unreadable, as the directory window says too.
+            if (error == EACCES && folder.error == 0)
+                folder.error = EACCES;
+            continue; // else gone meanwhile
+        }
+        if (info.type == FileSystem::Type::Directory)
+            continue; // a folder after all
         // The name first: should memory run out between the two, no match
         // points past the names, and the matches so far stand.
         const auto at = std::uint32_t(folder.names.size());
