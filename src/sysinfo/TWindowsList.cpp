@@ -41,7 +41,6 @@ void TWindowsList::RefreshList()
         read->entries.reserve(read->listing.windows.size());
         for (const TopLevelWindow &window : std::as_const(read->listing.windows))
             add(read->entries, acceptEmpty, window.handle, window.title);
-        read->listing.windows.clear();
     };
     auto read = std::make_shared<Read>();
     const BusyWork::Result ended = BusyWork::run({}, [readAll, read](const std::atomic<bool> &) { readAll(read.get()); });
@@ -50,10 +49,13 @@ void TWindowsList::RefreshList()
         here = std::move(*read);
     else if (!ended.refused.isEmpty())
         readAll(&here); // no thread to spare: here, within the same budget
-    // Our own windows, where the desktop left them out, come first.
+    // Our own windows, where the desktop left them out, come first; which
+    // are left out shows only beside the desktop's whole list.
+    const qsizetype told = here.listing.windows.size();
     source.addOwn(&here.listing);
-    for (const TopLevelWindow &window : std::as_const(here.listing.windows))
-        AddWindow(window.handle, window.title);
+    const qsizetype own = here.listing.windows.size() - told;
+    for (qsizetype i = 0; i < own; ++i)
+        AddWindow(here.listing.windows[i].handle, here.listing.windows[i].title);
     m_list.append(std::move(here.entries));
     m_gap = here.listing.gap;
 }

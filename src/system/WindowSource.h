@@ -48,8 +48,8 @@ public:
     // so it runs on a worker: it touches nothing of the user interface, and
     // calls may overlap (one given up on may still be running).
     virtual Listing read() const = 0;
-    // Adds this program's own windows where the listing lacks them; on the
-    // user-interface thread, which alone knows them.
+    // Puts this program's own windows that the listing lacks before the
+    // desktop's; on the user-interface thread, which alone knows them.
     virtual void addOwn(Listing *listing) const { listing->withoutOwn = false; }
 
     // Switches on the desktop's helper that lists the windows (HelperOff),

@@ -275,26 +275,43 @@ TEST(LinuxWindowSource, WithoutAnXServerTheProgramsOwnWindows)
 }
 
 // A window of the program's own that the desktop's list lacks (one it is
-// still framing: the Memory Screen at its first opening) comes first, titled
-// as the desktop shows it; one the list has is not listed twice, and one
-// hidden or untitled is not added.
+// still framing: the Memory Screen at its first opening) comes first in the
+// Memory Screen's list, titled as the desktop shows it; one the desktop
+// lists is not listed twice, and one hidden or untitled is not added.
 TEST(LinuxWindowSource, TheProgramsOwnShownWindowsAreNeverMissing)
 {
     const QString saved = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Free Memory 97 %"));
-    LinuxWindowSource source("unix:/nonexistent/display");
-    QWidget screen, hidden, untitled;
+    struct Framing : LinuxWindowSource
+    {
+        Framing()
+            : LinuxWindowSource("unix:/nonexistent/display")
+        {
+        }
+        Listing read() const override
+        {
+            return {{TopLevelWindow{1, QStringLiteral("xterm")},
+                     TopLevelWindow{2, QStringLiteral("Directory /tmp \u2014 Free Memory 97 %")}},
+                    Gap::None,
+                    false};
+        }
+    } source;
+    QWidget screen, framed, hidden, untitled;
     screen.setWindowTitle(QStringLiteral("Memory Screen"));
-    hidden.setWindowTitle(QStringLiteral("Directory /tmp"));
+    framed.setWindowTitle(QStringLiteral("Directory /tmp"));
+    hidden.setWindowTitle(QStringLiteral("File Search"));
     screen.show();
+    framed.show();
     untitled.show();
-    WindowSource::Listing listing{{TopLevelWindow{1, QStringLiteral("xterm")}}, WindowSource::Gap::None, false};
-    source.addOwn(&listing);
-    QStringList titles;
-    for (const TopLevelWindow &w : listing.windows)
-        titles << w.title;
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Memory Screen \u2014 Free Memory 97 %"), QStringLiteral("xterm")}));
-    source.addOwn(&listing);
-    EXPECT_EQ(listing.windows.size(), 2);
+    TWindowsList list(source);
+    list.setAcceptEmptyNames(false);
+    for (int turn = 0; turn < 2; ++turn) {
+        list.RefreshList();
+        QStringList titles;
+        for (const auto &entry : list.TheWindowsList())
+            titles << entry.text;
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Memory Screen \u2014 Free Memory 97 %"), QStringLiteral("xterm"),
+                                       QStringLiteral("Directory /tmp \u2014 Free Memory 97 %")}));
+    }
     QGuiApplication::setApplicationDisplayName(saved);
 }
