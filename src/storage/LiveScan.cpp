@@ -95,6 +95,12 @@ void LiveScan::arrange(const std::function<bool(GridRows &rows)> &order)
     m_arranged.notify_all();
 }
 
+bool LiveScan::awaitEnd(std::chrono::milliseconds most)
+{
+    std::unique_lock lock(m_mutex);
+    return m_foldersKnown.wait_for(lock, most, [this] { return m_readEnded; });
+}
+
 DirectoryScan LiveScan::take()
 {
     std::unique_lock lock(m_mutex);

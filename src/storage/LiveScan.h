@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     // now. Waits while the rows are being put in order: that cannot hang,
     // as reading can, and is soon over.
     DirectoryScan take();
+    // Waits up to `most` for the read to end, and says whether it did: a
+    // read told to stop hands over what it read so far first.
+    bool awaitEnd(std::chrono::milliseconds most);
     // Of the rows taken: whether the reading had ended, and whether `order` put them in order.
     bool finished() const { return m_finished; }
     bool ordered() const { return m_ordered; }

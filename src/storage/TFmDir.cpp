@@ -117,6 +117,10 @@ void TFmDir::connectHandlers()
 {
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TFmDir::DirectoryListBox1Change);
     connect(DirectoryListBox1, &TDirectoryListBox::failed, this, [this](const QString &message) {
+        if (DirectoryListBox1->gaveUp() && keepStoppedAhead()) {
+            DirectoryListBox1->enterUnread();
+            return;
+        }
         // Where the program stands is shown unread and unremarked, as a tree
         // made with the window always did.
         dropAhead();

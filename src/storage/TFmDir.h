@@ -7,6 +7,7 @@
 #include "ui/BusyWork.h"
 #include "ui/DesignWindow.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,19 @@ private:
     std::unique_ptr<Scan> startScan(const QByteArray &directory, Order order, std::optional<Order> again);
     void readAhead(const QByteArray &directory);
     void dropAhead();
+    bool keepStoppedAhead();
+    // The panel's state before a scan, whose end says whether it changed.
+    struct Before
+    {
+        bool stopped = false;
+        qint64 total = 0;
+        int count = 0;
+    };
+    Before startShowing(const QByteArray &directory);
+    // Shows the rows a scan read; whether they are in order.
+    bool showScan(Scan &scan, const BusyWork::Result &read, const Before &before, std::optional<Order> again);
+    // How long a stopped read may take to hand over what it read.
+    static constexpr std::chrono::milliseconds StopBudget{500};
     std::unique_ptr<Scan> m_ahead;
     QTimer *m_aheadCount = nullptr; // the panel counts its files while the tree reads
 

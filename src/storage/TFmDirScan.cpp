@@ -81,19 +81,7 @@ void TFmDir::dropAhead()
 
 bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> again)
 {
-    // What the panel said before: a read that changes it says so at its end.
-    const bool wasStopped = ScanStopped;
-    const qint64 oldTotal = DirTotal;
-    const int oldCount = DirFileCount;
-    LastScannedDir = directory;
-    // The rows on view stay until the new ones are ready: a rescan for
-    // another order never shows an empty grid.
-    DirFileCount = 0;
-    DirTotal = 0;
-    StringGrid1->setColumnWidth(0, 160);
-    StringGrid1->setColumnWidth(1, 100);
-    placeInside(StringGrid1, {outerSize().width() - 10, StringGrid1->height()});
-
+    const Before before = startShowing(directory);
     // The panel counts the files meanwhile; Escape stops the reading and
     // keeps what was read.
     const Order order{checkedKey(), ZA1->isChecked()};
@@ -105,14 +93,57 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
         dropAhead();
         scan = startScan(directory, order, again);
     }
-    const QString shown = scan->shown;
     const std::shared_ptr<LiveScan> live = scan->live;
     const BusyWork::Result read =
         BusyWork::wait(*scan->work, [this, live] { Panel1->setText(DirSummary::readingText(live->count())); });
+    // Stopped, the read hands over what it read so far as it ends, at once
+    // but for a drive that stopped answering.
+    if (!read && read.refused.isEmpty())
+        live->awaitEnd(StopBudget);
+    return showScan(*scan, read, before, again);
+}
+
+TFmDir::Before TFmDir::startShowing(const QByteArray &directory)
+{
+    // What the panel said before: a read that changes it says so at its end.
+    const Before before{ScanStopped, DirTotal, DirFileCount};
+    LastScannedDir = directory;
+    // The rows on view stay until the new ones are ready: a rescan for
+    // another order never shows an empty grid.
+    DirFileCount = 0;
+    DirTotal = 0;
+    StringGrid1->setColumnWidth(0, 160);
+    StringGrid1->setColumnWidth(1, 100);
+    placeInside(StringGrid1, {outerSize().width() - 10, StringGrid1->height()});
+    return before;
+}
+
+bool TFmDir::keepStoppedAhead()
+{
+    // Escape while the tree waited for the names of the folder read ahead
+    // stops that read: its files read so far are kept, as any stopped read
+    // keeps them. A drive that stopped answering keeps nothing.
+    if (!m_ahead)
+        return false;
+    m_aheadCount->stop();
+    std::unique_ptr<Scan> scan = std::move(m_ahead);
+    BusyWork::giveUp(*scan->work);
+    if (!scan->live->awaitEnd(StopBudget)) {
+        Panel1->setText(scan->shown);
+        return false;
+    }
+    const Before before = startShowing(scan->directory);
+    showScan(*scan, BusyWork::Result{}, before, {});
+    return true;
+}
+
+bool TFmDir::showScan(Scan &scan, const BusyWork::Result &read, const Before &before, std::optional<Order> again)
+{
+    const std::shared_ptr<LiveScan> live = scan.live;
     DirectoryScan found = live->take();
     // Escape while the rows were being put in order stopped no reading.
     ScanStopped = !read && read.refused.isEmpty() && !live->finished();
-    Panel1->setText(shown); // the count is gone; what follows the scan says the rest
+    Panel1->setText(scan.shown); // the count is gone; what follows the scan says the rest
     if (!read.refused.isEmpty())
         m_desktop.error(this, read.refused);
     if (read && found.outOfMemory)
@@ -120,7 +151,7 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     // A folder whose files could not be looked at (no permission to search
     // it) lists none, and says why, as the file search counts it unreadable.
     if (read && found.error == EACCES)
-        m_desktop.error(this, tr("%1: %2").arg(DisplayText::plain(QFile::decodeName(directory)),
+        m_desktop.error(this, tr("%1: %2").arg(DisplayText::plain(QFile::decodeName(scan.directory)),
                                                QString::fromLocal8Bit(std::strerror(EACCES))));
     if (found.count > 0) {
         DirTotal = found.total;
@@ -131,15 +162,16 @@ bool TFmDir::ScanDirectory(const QByteArray &directory, std::optional<Order> aga
     }
     // A stopped read says so; a completed one shows its totals whenever the
     // panel said something else before (a stopped read, or other totals).
-    if (ScanStopped || (read && (wasStopped || DirTotal != oldTotal || DirFileCount != oldCount)))
+    if (ScanStopped
+        || (read && (before.stopped || DirTotal != before.total || DirFileCount != before.count)))
         showTotals(checkedUnit());
-    setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(directory));
+    setWindowTitle(QStringLiteral("Directory ") + QFile::decodeName(scan.directory));
     if (live->ordered())
         return true;
     if (DirFileCount <= 1)
         return false;
     // The order they stay in when memory runs out: as read, or the first sort's.
-    if (!SortGrid(*StringGrid1, order.key, order.descending))
+    if (!SortGrid(*StringGrid1, scan.order.key, scan.order.descending))
         m_desktop.message(this, tr(NoMemoryToSortText));
     else if (again && !SortGrid(*StringGrid1, again->key, again->descending))
         m_desktop.message(this, tr(NoMemoryToResortText));

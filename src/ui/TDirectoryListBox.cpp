@@ -226,8 +226,12 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
     m_gaveUp = !read && read.refused.isEmpty();
     if (!read || listing->error != 0) {
         const int code = read ? listing->error : EIO;
+        m_enterUnread = false;
         emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));
-        return false;
+        if (!std::exchange(m_enterUnread, false) || !m_gaveUp)
+            return false;
+        open(path, DriveSource::driveOfPath(m_drives.drives(), path), {});
+        return true;
     }
     open(path, DriveSource::driveOfPath(m_drives.drives(), path), std::move(*listing));
     return true;

@@ -44,6 +44,10 @@ public:
     bool setDirectory(const QByteArray &path);
     // Whether the user gave up the last read (a drive that stopped answering).
     bool gaveUp() const { return m_gaveUp; }
+    // From a failed() handler for a directory given up on: it is entered all
+    // the same, its sub-folders unread (the user stopped a long read of a
+    // folder that answers).
+    void enterUnread() { m_enterUnread = true; }
 
     // Reads a directory's sub-folder names on a worker, as
     // FileSystem::listFolders does. A source, asked on the window's thread
@@ -59,7 +63,8 @@ signals:
     // The tree is about to read `path`, and to show it if it can.
     void reading(const QByteArray &path);
     void changed();
-    // Why a directory or drive could not be entered; the tree stays where it was.
+    // Why a directory or drive could not be entered; the tree stays where
+    // it was, unless a handler calls enterUnread().
     void failed(const QString &message);
 
 protected:
@@ -94,5 +99,6 @@ private:
     int m_depth = 0;                 // rows 0 to m_depth are the path down to m_directory
     char m_drive = 0;
     bool m_gaveUp = false;
+    bool m_enterUnread = false;
     quint64 m_openings = 0;          // counts openings, so a later one is seen
 };

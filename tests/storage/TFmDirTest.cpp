@@ -435,6 +435,48 @@ TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
     EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
+// The tree takes a folder's sub-folders from the read of its files, which
+// tells them once every name is read. Escape while the tree waits for them
+// stops that read and keeps the files read so far; the tree enters the
+// folder, its sub-folders unread. So both where the program starts and
+// where the user goes.
+TEST_F(DirWindow, EscapeWhileTheTreeWaitsForAFolderKeepsTheFilesReadSoFar)
+{
+    for (int i = 0; i < 400; ++i)
+        platform.files.add("/big", "file" + QByteArray::number(i), 10);
+    platform.files.addDirectory("/big", "inner");
+    platform.files.entryMicroseconds = 2000; // 400 files: 0.8 s
+    for (const bool starting : {true, false}) {
+        SCOPED_TRACE(starting ? "where the program starts" : "where the user goes");
+        platform.driveSource.setCurrentDirectory(starting ? "/big" : "/data");
+        TFmDir &w = open();
+        QTimer::singleShot(300, &w, [&w] { QTest::keyClick(w.DirectoryListBox1, Qt::Key_Escape); });
+        w.FormActivate();
+        if (!starting) {
+            platform.files.entryMicroseconds = 0;
+            ASSERT_EQ(w.DirFileCount, 4);
+            platform.files.entryMicroseconds = 2000;
+            QTimer::singleShot(300, &w, [&w] { QTest::keyClick(w.DirectoryListBox1, Qt::Key_Escape); });
+            w.DirectoryListBox1->setDirectory("/big");
+        }
+        EXPECT_EQ(w.DirectoryListBox1->Directory(), "/big");
+        EXPECT_EQ(w.DirectoryListBox1->count(), 2); // "/" and "big": "inner" unread
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Directory /big"));
+        EXPECT_GT(w.DirFileCount, 10);
+        EXPECT_LT(w.DirFileCount, 400);
+        EXPECT_EQ(column(*w.StringGrid1, 0).size(), w.DirFileCount);
+        EXPECT_EQ(w.DirTotal, 10 * w.DirFileCount);
+        EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: 0 Mb %1 Files read").arg(w.DirFileCount));
+        EXPECT_TRUE(desktop.errors.isEmpty()) << qPrintable(desktop.errors.join(u'|'));
+        platform.files.entryMicroseconds = 0;
+        // An activation does not read it again.
+        w.FormActivate();
+        EXPECT_TRUE(w.Panel1->text().startsWith(u"Stopped: "));
+        platform.files.entryMicroseconds = 2000;
+        form.reset();
+    }
+}
+
 // After Escape stopped a read, a sort command that reads the whole folder
 // shows the totals of what it read.
 TEST_F(DirWindow, AReadThatCompletesAfterAStoppedOneShowsItsTotals)
@@ -733,3 +775,4 @@ TEST_F(DirWindow, APicture)
     EXPECT_GT(count(tree, list, dark), 50);  // folder names
     EXPECT_GT(count(files, list, dark), 50); // file names and sizes
 }
+

@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -179,6 +180,44 @@ TEST(LinuxFileSystem, ALargeDirectoryHandsOverItsEntriesAsTheyAreLookedAt)
     EXPECT_EQ(error, ECANCELED);
     EXPECT_GE(part.size(), 5000);
     EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(part, whole.mid(0, part.size())); // the file system's order
+}
+
+// While the tree waits for a folder's sub-folder names, its entries are
+// looked at but not handed over. A cancel then still keeps the entries
+// looked at so far, in order, sizes and all.
+TEST(LinuxFileSystem, ACancelWhileTheFoldersAreSharedKeepsWhatWasLookedAt)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "no core to look at entries while the names are read";
+    QTemporaryDir tmp;
+    const QByteArray dir = QFile::encodeName(tmp.path());
+    makeMany(dir, 9000, 13);
+    LinuxFileSystem fs;
+    QList<QByteArray> whole;
+    ASSERT_EQ(fs.list(dir, [&](const FileSystem::Entry &e) { whole << QByteArray(e.name, qsizetype(e.length)); }), 0);
+
+    std::atomic<bool> cancel{false};
+    QList<QByteArray> part;
+    bool named = false;
+    const int error = fs.listSharingFolders(
+        dir,
+        [&](const FileSystem::Entry &e) {
+            const QByteArray name(e.name, qsizetype(e.length));
+            EXPECT_EQ(e.size, name.mid(1).toInt() % 13) << name.constData();
+            part << name;
+        },
+        [&](const QList<QByteArray> *) {
+            EXPECT_TRUE(part.isEmpty());
+            named = true;
+            // The helpers look at the entries meanwhile; then Escape.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel = true;
+        },
+        &cancel);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(error, ECANCELED);
+    EXPECT_GT(part.size(), 0);
     EXPECT_EQ(part, whole.mid(0, part.size())); // the file system's order
 }
 

@@ -36,6 +36,7 @@ struct FolderListing::Chunk
     std::vector<Read> entries;
     std::vector<char> names;
     bool looked = false; // under the listing's mutex
+    bool whole = false;  // every entry looked at (a cancel stops partway)
     // An entry could not be looked at for want of the folder's search
     // permission (read but not execute): no entry's size is known.
     bool denied = false;
@@ -62,6 +63,7 @@ struct FolderListing::Chunk
             entry.inode = info.inode;
             entry.stamp = info.stamp;
         }
+        whole = true;
     }
 };
 
@@ -117,6 +119,7 @@ int FolderListing::run()
     m_changed.notify_all();
     if (error == ECANCELED) {
         stopHelpers();
+        handOverWhatWasLookedAt();
         return error;
     }
     if (m_folders && error == 0) {
@@ -128,6 +131,7 @@ int FolderListing::run()
     for (;;) {
         if (cancelled()) {
             stopHelpers();
+            handOverWhatWasLookedAt();
             return ECANCELED;
         }
         Chunk *mine = nullptr;
@@ -225,19 +229,31 @@ bool FolderListing::handOver(bool wait)
         }
         if (cancelled())
             return false;
-        // A folder that lets its names be read but not its files looked at
-        // is unreadable: none of it is listed with a size it does not have.
-        if (ready->denied)
-            m_denied = true;
-        for (const Read &entry : ready->entries) {
-            if (!entry.gone && !m_denied)
-                m_visit(FileSystem::Entry{ready->names.data() + entry.name, entry.length, entry.size, entry.type,
-                                          {entry.device, entry.inode, m_folder, entry.stamp}});
-        }
-        // What was handed over is not needed again.
-        ready->entries = {};
-        ready->names = {};
+        visit(*ready);
     }
+}
+
+void FolderListing::visit(Chunk &chunk)
+{
+    // A folder that lets its names be read but not its files looked at
+    // is unreadable: none of it is listed with a size it does not have.
+    m_denied = m_denied || chunk.denied;
+    for (const Read &entry : chunk.entries) {
+        if (!entry.gone && !m_denied)
+            m_visit(FileSystem::Entry{chunk.names.data() + entry.name, entry.length, entry.size, entry.type,
+                                      {entry.device, entry.inode, m_folder, entry.stamp}});
+    }
+    // What was handed over is not needed again.
+    chunk.entries = {};
+    chunk.names = {};
+}
+
+void FolderListing::handOverWhatWasLookedAt()
+{
+    // Stopped, the rows read so far are kept: those looked at whole, in
+    // order, up to the first that is not. No helper runs any more.
+    for (; m_nextToHand < m_chunks.size() && m_chunks[m_nextToHand]->whole; ++m_nextToHand)
+        visit(*m_chunks[m_nextToHand]);
 }
 
 void FolderListing::stopHelpers()

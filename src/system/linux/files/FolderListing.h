@@ -40,6 +40,8 @@ private:
     // A chunk no one looks at yet, or null.
     Chunk *takeChunk(std::unique_lock<std::mutex> &lock);
     void lookedAt(Chunk &chunk);
+    void handOverWhatWasLookedAt();
+    void visit(Chunk &chunk);
     // Hands over every chunk that is ready, in order; waits for the next one
     // first when `wait`. Returns whether any chunk is left to hand over.
     bool handOver(bool wait);
