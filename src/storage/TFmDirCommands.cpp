@@ -13,8 +13,11 @@
 void TFmDir::selectUnit(QAction *item, DirSummary::Unit unit)
 {
     item->setChecked(true);
-    if (DirTotal > 0)
-        Panel1->setText(DirSummary::shortText(unit, DirTotal));
+    // The total of a stopped read is of the files read, and says so.
+    if (DirTotal > 0) {
+        const QString total = DirSummary::shortText(unit, DirTotal);
+        Panel1->setText(ScanStopped ? DirSummary::stoppedText(total) : total);
+    }
 }
 
 void TFmDir::Mb1Click() { selectUnit(Mb1, DirSummary::Unit::Megabytes); }

@@ -491,11 +491,16 @@ TEST_F(DirWindow, AReadThatCompletesAfterAStoppedOneShowsItsTotals)
     w.ScanDirectory("/big");
     w.showTotals(DirSummary::Unit::Megabytes);
     ASSERT_TRUE(w.Panel1->text().startsWith(u"Stopped: "));
+    // A unit command shows the total of the files read, still as partial.
+    w.Bytes1->trigger();
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: %1 bytes read").arg(w.DirTotal));
     platform.files.entryMicroseconds = 0;
     w.FileSize1->trigger();
     EXPECT_EQ(w.DirFileCount, 400);
     EXPECT_EQ(column(*w.StringGrid1, 0).size(), 400);
-    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 400 Files"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("4000 Bytes"));
+    w.Kilobytes1->trigger();
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("4 Kb"));
 }
 
 // Nothing is read while the window is made: it comes up at once, and reads
