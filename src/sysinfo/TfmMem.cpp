@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -174,9 +175,19 @@ void TfmMem::switchHelperOn()
     auto on = std::make_shared<std::atomic<bool>>(false);
     const BusyWork::Result ended =
         BusyWork::run({}, [&windows, on](const std::atomic<bool> &) { *on = windows.switchHelperOn(); });
-    if (!ended || !*on) {
-        if (ended || !ended.refused.isEmpty())
-            m_desktop->error(this, TaskNotice::refusedText());
+    if (!ended && ended.refused.isEmpty())
+        return; // given up: the desktop's answer is not waited for
+    if (!ended) {
+        // No thread to spare: GNOME is asked here, within the same budget.
+        try {
+            *on = windows.switchHelperOn();
+        } catch (const std::bad_alloc &) {
+            m_desktop->error(this, ended.refused);
+            return;
+        }
+    }
+    if (!*on) {
+        m_desktop->error(this, TaskNotice::refusedText());
         return;
     }
     FormActivate();

@@ -1,6 +1,7 @@
 #include "sysinfo/TfmMem.h"
 
 #include "support/FakePlatform.h"
+#include "support/PidsLimit.h"
 #include "support/ScriptedDesktop.h"
 #include "sysinfo/TSysInfo.h"
 #include "ui/BevelPanel.h"
@@ -240,4 +241,33 @@ TEST(TfmMem, OffersToSwitchTheGnomeHelperOnAfterAsking)
     EXPECT_EQ(form.size(), whole);
     EXPECT_EQ(form.ListBox1->geometry(), list);
     EXPECT_EQ(form.ListBox1->count(), 1);
+}
+
+// With no thread to be had, GNOME is asked from the window itself: the box
+// says GNOME's answer, which it did get.
+TEST(TfmMem, WithoutAThreadTheGnomeHelperIsSwitchedOnAllTheSame)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.windowSource.list = {{1, QStringLiteral("Orvo 97 v2")}};
+    platform.windowSource.listGap = WindowSource::Gap::HelperOff;
+    TfmMem form(platform, &desktop);
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.SwitchOn->isVisible());
+    for (const bool comesOn : {false, true}) {
+        platform.windowSource.helperComesOn = comesOn;
+        desktop.askAnswers = {true};
+        desktop.errors.clear();
+        {
+            const PidsLimit limit;
+            if (!limit.applied())
+                GTEST_SKIP() << "no pids cgroup to hold the threads here (needs root)";
+            form.SwitchOn->click();
+        }
+        EXPECT_EQ(platform.windowSource.switchOns, comesOn ? 2 : 1);
+        EXPECT_EQ(desktop.errors,
+                  comesOn ? QStringList{} : QStringList{QStringLiteral("GNOME did not switch the Orvo 97 helper on")});
+        EXPECT_EQ(form.SwitchOn->isVisible(), !comesOn);
+    }
 }
