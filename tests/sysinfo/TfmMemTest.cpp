@@ -169,24 +169,43 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
     // Again: the list keeps its room, and each reason says what it is, in
     // full, within the window.
     using Gap = WindowSource::Gap;
-    for (const auto &[gap, start] :
-         {std::pair{Gap::NoAnswer, u"The desktop did not answer in time"},
-          std::pair{Gap::Broken, u"The desktop broke the connection"},
-          std::pair{Gap::NoConnection, u"No connection to the desktop could be made"},
-          std::pair{Gap::HelperOff, u"GNOME tells its windows only to the Orvo 97 helper, which is switched off"},
-          std::pair{Gap::HelperAfterLogin, u"The Orvo 97 helper was installed after this login"},
-          std::pair{Gap::ExtensionsOff, u"All GNOME extensions are switched off"},
-          std::pair{Gap::HelperFailed, u"GNOME could not start the Orvo 97 helper"},
-          std::pair{Gap::HelperRefused, u"The Orvo 97 helper answers only the installed program"},
-          std::pair{Gap::HelperReplaced, u"Orvo 97 was upgraded since it started"}}) {
+    const QString own = QStringLiteral("the list holds only X11 windows and this program's own.");
+    const std::pair<Gap, QString> notices[]{
+        {Gap::NoAnswer, QStringLiteral("The desktop did not answer in time: ") + own},
+        {Gap::Broken, QStringLiteral("The desktop broke the connection: ") + own},
+        {Gap::NoConnection, QStringLiteral("No connection to the desktop could be made: ") + own},
+        {Gap::HelperOff,
+         QStringLiteral("GNOME tells its windows only to the Orvo 97 helper, which is switched off: ") + own},
+        {Gap::HelperAfterLogin, QStringLiteral("The Orvo 97 helper was installed after this login, and GNOME finds "
+                                               "it at the next one: until then ") + own},
+        {Gap::ExtensionsOff,
+         QStringLiteral("All GNOME extensions are switched off, the Orvo 97 helper among them: ") + own},
+        {Gap::HelperFailed, QStringLiteral("GNOME could not start the Orvo 97 helper: ") + own},
+        {Gap::HelperRefused,
+         QStringLiteral("The Orvo 97 helper answers only the installed program, and this is another copy: ") + own},
+        {Gap::HelperReplaced, QStringLiteral("Orvo 97 was upgraded since it started, and the Orvo 97 helper answers "
+                                             "only the program as installed now: restart Orvo 97 to list every "
+                                             "window. Until then ") + own},
+        {Gap::Withheld, QStringLiteral("This desktop does not tell other programs its windows: ") + own}};
+    for (const auto &[gap, notice] : notices) {
         platform.windowSource.listGap = gap;
         form.FormActivate();
         EXPECT_EQ(form.ListBox1->geometry(), list);
-        EXPECT_TRUE(form.Notice->text().startsWith(start)) << qPrintable(form.Notice->text());
+        EXPECT_EQ(form.Notice->text(), notice);
         EXPECT_EQ(form.ListBox1->accessibleDescription(), form.Notice->text());
         EXPECT_GE(form.Notice->height(), form.Notice->heightForWidth(form.Notice->width()));
         EXPECT_LE(form.Notice->geometry().bottom(), form.height());
         EXPECT_FALSE(form.SwitchOn->isVisible()) << "no desktop to ask the user";
+    }
+    // With a desktop to ask the user, the helper is offered where switching
+    // it on helps: where it is off, not where GNOME finds it at the next login.
+    ScriptedDesktop desktop;
+    TfmMem asking(platform, &desktop);
+    asking.show();
+    for (const auto &[gap, notice] : notices) {
+        platform.windowSource.listGap = gap;
+        asking.FormActivate();
+        EXPECT_EQ(asking.SwitchOn->isVisible(), gap == Gap::HelperOff) << qPrintable(notice);
     }
 
     platform.windowSource.listGap = WindowSource::Gap::None;
