@@ -5,6 +5,7 @@
 #include "system/Threads.h"
 
 #include "support/AddressSpaceLimit.h"
+#include "support/FailingMemory.h"
 #include "support/FakePlatform.h"
 #include "system/BigVector.h"
 #include "support/ScriptedDesktop.h"
@@ -584,6 +585,34 @@ TEST_F(FilesWindow, MemoryThatRunsOutStopsTheSearchAsACancelDoes)
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the search stopped, and lists the files found so far")});
     EXPECT_EQ(w.StringGrid1->RowCount(), 4); // the blank row and the three found
     EXPECT_EQ(w.Panel1->text(), QStringLiteral(" Total space 2 Mb")); // the total of what was found
+    EXPECT_FALSE(w.SearchBusy());
+    EXPECT_TRUE(w.Button1->isEnabled());
+}
+
+// Memory that runs out where the window adds the rows found, while the
+// walk goes on, stops the search as a cancel does, and says so.
+TEST_F(FilesWindow, MemoryThatRunsOutForTheRowsStopsTheSearchAndSaysSo)
+{
+    if (!FailingMemory::available())
+        GTEST_SKIP() << "the sanitizer's allocator cannot be made to fail";
+    constexpr int Folders = 100, Files = 200 * Folders;
+    for (int i = 0; i < Files; ++i) {
+        const QByteArray folder = "many" + QByteArray::number(i % Folders);
+        if (i < Folders)
+            platform.files.addDirectory("/data", folder);
+        platform.files.add("/data/" + folder, "found" + QByteArray::number(i), 1);
+    }
+    TfmFiles &w = open();
+    platform.files.folderMicroseconds = 3000; // batches go in before the rows outgrow what is left
+    {
+        const FailingMemory failing(512 << 10);
+        search(QStringLiteral("found*"));
+    }
+    platform.files.folderMicroseconds = 0;
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Memory ran out: the search stopped, and lists the files found so far")});
+    EXPECT_GT(w.StringGrid1->RowCount(), 1);
+    EXPECT_LT(w.StringGrid1->RowCount(), Files + 1);
+    EXPECT_EQ(w.Progress->text(), QStringLiteral("%1 files found").arg(w.StringGrid1->RowCount() - 1));
     EXPECT_FALSE(w.SearchBusy());
     EXPECT_TRUE(w.Button1->isEnabled());
 }
