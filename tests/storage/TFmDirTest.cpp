@@ -389,10 +389,15 @@ TEST_F(DirWindow, EscapeGivesUpOnADirectoryThatDoesNotAnswer)
     EXPECT_EQ(w.DirFileCount, 0); // counts as a directory that cannot be read
     EXPECT_EQ(w.DirTotal, 0);
     EXPECT_EQ(column(*w.StringGrid1, 0), (QStringList{" ", " ", " ", " "}));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("Stopped: 0 Mb 0 Files read"));
     platform.files.open();
     for (int i = 0; i < 200 && platform.files.finished == before; ++i)
         QThread::msleep(10);
     EXPECT_EQ(platform.files.finished, before + 1);
+    // A whole read with the same totals says it is whole.
+    platform.files.addDirectory("/", "empty");
+    w.ScanDirectory("/empty");
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 0 Files"));
 }
 
 // A large folder: the panel counts the files while they are read, and
