@@ -78,6 +78,23 @@ TEST_F(TfmOrvoDrives, PickingADriveAndSwitchingUnits)
     }
 }
 
+// The gauge rounds the free share half to even, on a drive change as on
+// an activation: 12.5 % is 12, 62.5 % is 62, 37.5 % is 38.
+TEST_F(TfmOrvoDrives, TheDriveGaugeRoundsHalfToEven)
+{
+    platform.driveSource.add('F', "/media/f", 1, 8);
+    platform.driveSource.add('G', "/media/g", 5, 8);
+    platform.driveSource.add('H', "/media/h", 3, 8);
+    w->FormActivate();
+    w->DriveComboBox1->refresh();
+    for (const auto &[drive, percent] : {std::pair{u'f', 12}, std::pair{u'g', 62}, std::pair{u'h', 38}}) {
+        w->DriveComboBox1->setDrive(drive);
+        EXPECT_EQ(w->PieGraf1->percent(), percent) << char(drive);
+        w->FormActivate();
+        EXPECT_EQ(w->PieGraf1->percent(), percent) << char(drive);
+    }
+}
+
 TEST_F(TfmOrvoDrives, AnUnreadableDriveIsReportedAndChangesNothing)
 {
     platform.driveSource.add('E', "/media/cd", -1, -1);
