@@ -24,6 +24,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 
 #include <algorithm>
@@ -401,4 +403,41 @@ TEST_F(GnomeHelper, APidGivenToTheProgramSinceIsNeverBelieved)
         started.waitForFinished(5000);
     }
     EXPECT_TRUE(tried) << "the program never started on the PID it was meant to";
+}
+
+// The program run by another user who may use the same bus is refused: the
+// windows of this session are told to its own user only. The same caller as
+// this user is answered, so the user alone makes the difference.
+TEST_F(GnomeHelper, TheProgramRunByAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to be another user";
+    const std::unique_ptr<Compositor> shell = desktop(true, true);
+    ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
+
+    // The other user reaches the program, and writes its answer in a home.
+    QTemporaryDir home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(prefix.path()).constData(), 0755), 0);
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    offscreen.insert(QStringLiteral("HOME"), home.path());
+    const std::pair<QString, QByteArray> callers[]{{QString(), "listed"},
+                                                   {QStringLiteral("65534"), "org.freedesktop.DBus.Error.AccessDenied"}};
+    for (const auto &[user, answer] : callers) {
+        const QString file = home.filePath(QStringLiteral("answer") + user);
+        QProcess caller;
+        caller.setProcessEnvironment(offscreen);
+        QStringList arguments{file, program()};
+        if (!user.isEmpty())
+            arguments << user;
+        caller.start(QStringLiteral(ORVO_BUS_EXEC), arguments);
+        ASSERT_TRUE(caller.waitForStarted(5000));
+        EXPECT_TRUE(Compositor::waitFor([&] { return QFileInfo(file).size() > 0; }, 20000));
+        QFile told(file);
+        EXPECT_TRUE(told.open(QIODevice::ReadOnly));
+        EXPECT_EQ(told.readAll().trimmed(), answer) << "as " << qPrintable(user.isEmpty() ? QStringLiteral("this user") : user);
+        caller.terminate();
+        caller.waitForFinished(5000);
+    }
 }
