@@ -75,7 +75,7 @@ TEST(CommandLine, TooFewDescriptorsEndItAtOnceAndALowSoftLimitIsRaised)
         process->start(QStringLiteral(ORVO_EXECUTABLE), QStringList());
         return process;
     };
-    for (const rlim_t files : {12, 14}) {
+    for (const rlim_t files : {12, 63}) {
         const auto process = limited(files, files);
         ASSERT_TRUE(process->waitForFinished(20'000)) << files << " descriptors: it hung";
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << files;
@@ -83,10 +83,15 @@ TEST(CommandLine, TooFewDescriptorsEndItAtOnceAndALowSoftLimitIsRaised)
         EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError())
                         .startsWith(QStringLiteral("orvo97: only %1 files may be open at once").arg(files)));
     }
-    const auto raised = limited(14, 4096);
-    EXPECT_FALSE(raised->waitForFinished(2000)) << qPrintable(QString::fromLocal8Bit(raised->readAllStandardError()));
-    raised->terminate();
-    raised->waitForFinished(5000);
+    // The floor itself is enough to start; so is a soft limit under it that
+    // the hard one lets it raise.
+    for (const auto &[soft, hard] : {std::pair<rlim_t, rlim_t>{64, 64}, std::pair<rlim_t, rlim_t>{14, 4096}}) {
+        const auto started = limited(soft, hard);
+        EXPECT_FALSE(started->waitForFinished(2000))
+            << soft << "/" << hard << ": " << qPrintable(QString::fromLocal8Bit(started->readAllStandardError()));
+        started->terminate();
+        started->waitForFinished(5000);
+    }
 }
 
 TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
