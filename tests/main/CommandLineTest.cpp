@@ -80,8 +80,8 @@ TEST(CommandLine, TooFewDescriptorsEndItAtOnceAndALowSoftLimitIsRaised)
         ASSERT_TRUE(process->waitForFinished(20'000)) << files << " descriptors: it hung";
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << files;
         EXPECT_EQ(process->exitCode(), 1) << files;
-        EXPECT_TRUE(QString::fromLocal8Bit(process->readAllStandardError())
-                        .startsWith(QStringLiteral("orvo97: only %1 files may be open at once").arg(files)));
+        EXPECT_EQ(QString::fromLocal8Bit(process->readAllStandardError()),
+                  QStringLiteral("orvo97: only %1 files may be open at once (ulimit -n); Orvo 97 needs 64.\n").arg(files));
     }
     // The floor itself is enough to start; so is a soft limit under it that
     // the hard one lets it raise.

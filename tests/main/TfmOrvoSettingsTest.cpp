@@ -193,8 +193,7 @@ TEST_F(TfmOrvoSettings, AFailedSaveIsReportedAndTheFileStays)
     platform.settings.refuse = true;
     close();
     ASSERT_EQ(desktop.errors.size(), 1);
-    EXPECT_TRUE(desktop.errors[0].startsWith(QStringLiteral("The settings could not be saved to /memory/Orvo95.ini")));
-    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("Read-only file system")));
+    EXPECT_EQ(desktop.errors[0], QStringLiteral("The settings could not be saved to /memory/Orvo95.ini: Read-only file system"));
     EXPECT_EQ(platform.settings.bytes(), QByteArray("[Bet]\nTotal=900\n"));
 
     desktop.confirmAnswers = {Desktop::Answer::Yes};

@@ -328,7 +328,7 @@ TEST_F(FilesWindow, AMaskThatLeavesTheFolderFindsNothing)
         desktop.messages.clear();
         search(mask);
         EXPECT_EQ(desktop.messages.size(), 1) << mask.toStdString();
-        EXPECT_TRUE(desktop.messages.value(0).startsWith(QStringLiteral("The mask must stay inside the folder")));
+        EXPECT_EQ(desktop.messages.value(0), QStringLiteral("The mask must stay inside the folder searched: ") + mask);
         EXPECT_EQ(column(*w.StringGrid1, 0), QStringList{" "}) << mask.toStdString();
         EXPECT_TRUE(w.Button1->isEnabled());
     }

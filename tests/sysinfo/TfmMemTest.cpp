@@ -240,7 +240,8 @@ TEST(TfmMem, OffersToSwitchTheGnomeHelperOnAfterAsking)
     desktop.askAnswers = {false};
     form.SwitchOn->click();
     ASSERT_EQ(desktop.questions.size(), 1);
-    EXPECT_TRUE(desktop.questions[0].contains(u"read the title of every window")) << qPrintable(desktop.questions[0]);
+    EXPECT_EQ(desktop.questions[0], QStringLiteral("The Orvo 97 helper lets Orvo 97 read the title of every window "
+                                                   "of this session; it answers no other program. Switch it on?"));
     EXPECT_EQ(platform.windowSource.switchOns, 0) << "switched on without the user's word";
     EXPECT_TRUE(form.SwitchOn->isVisible());
 

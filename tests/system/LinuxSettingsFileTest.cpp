@@ -154,7 +154,7 @@ TEST_F(ExistingSettingsFile, ALockHeldElsewhereIsNotWaitedOnForLong)
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     EXPECT_FALSE(file.write(replaceWith("new"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("another program holds"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("another program holds ") + path + QStringLiteral(".lock"));
     EXPECT_EQ(slurp(path), QByteArray("[Bet]\nTotal=900\n"));
     ::close(other); // the holder ends: its lock goes with it, the file stays behind
 
@@ -186,7 +186,7 @@ TEST_F(ExistingSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced)
         EXPECT_EQ(contents.state, SettingsFile::Contents::State::Unreadable) << qPrintable(target);
         EXPECT_FALSE(contents.problem.isEmpty());
         EXPECT_FALSE(file.write(replaceWith("[Bet]\nTotal=500\n"), &error)) << qPrintable(target);
-        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        EXPECT_EQ(error, target + QStringLiteral(" is kept as it is: it is not a regular file"));
         EXPECT_EQ(QFileInfo(path).symLinkTarget(), target) << qPrintable(target);
     }
     struct stat info {};
@@ -201,7 +201,7 @@ TEST_F(ExistingSettingsFile, ALargeFileIsNeitherLoadedNorReplaced)
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), LinuxSettingsFile::MaxSize + 1), 0);
     EXPECT_EQ(file.read().state, SettingsFile::Contents::State::Unreadable);
     EXPECT_FALSE(file.write(replaceWith("new"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
+    EXPECT_EQ(error, path + QStringLiteral(" is kept as it is: it is larger than %1 bytes").arg(LinuxSettingsFile::MaxSize));
     EXPECT_EQ(QFileInfo(path).size(), LinuxSettingsFile::MaxSize + 1);
 }
 
@@ -252,7 +252,7 @@ TEST_F(ExistingSettingsFile, AFailedFlushKeepsTheOldFile)
         return -1;
     });
     EXPECT_FALSE(failing.write(replaceWith("new"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("cannot flush"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("cannot flush ") + path + QStringLiteral(": Input/output error"));
     EXPECT_EQ(slurp(path), QByteArray("[Bet]\nTotal=900\n"));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Orvo95.ini")});
 }

@@ -242,14 +242,16 @@ TEST_F(HomeTrash, ATrashThatCannotBeWrittenLeavesTheFile)
         if (!locked.ok())
             GTEST_SKIP() << "cannot make a folder read-only here";
         EXPECT_FALSE(mover.moveToTrash(source + "/b.txt", &why));
-        EXPECT_TRUE(why.contains(QStringLiteral("cannot write in the trash folder"))) << why.toStdString();
+        // The system's reason last: EACCES, or EPERM for root.
+        EXPECT_EQ(why.left(why.lastIndexOf(u": ")), QStringLiteral("cannot write in the trash folder ") + QFile::decodeName(trash));
     }
     EXPECT_TRUE(exists(source + "/b.txt"));
     {
         // The record is made, the rename fails: the record goes again.
         ReadOnlyFolder locked(QFile::decodeName(trash + "/files"));
         EXPECT_FALSE(mover.moveToTrash(source + "/b.txt", &why));
-        EXPECT_TRUE(why.contains(QStringLiteral("cannot move"))) << why.toStdString();
+        EXPECT_EQ(why.left(why.lastIndexOf(u": ")),
+                  QStringLiteral("cannot move ") + QFile::decodeName(source) + QStringLiteral("/b.txt to the trash"));
     }
     EXPECT_TRUE(exists(source + "/b.txt"));
     EXPECT_FALSE(exists(trash + "/info/b.txt.trashinfo"));
@@ -307,7 +309,7 @@ TEST_F(TopDirectoryTrash, APlantedOrForeignTrashIsRefused)
     ASSERT_EQ(::mkdir((top + "/elsewhere").constData(), 0700), 0);
     ASSERT_EQ(::symlink("elsewhere", own.constData()), 0);
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("not a directory of its own"))) << why.toStdString();
+    EXPECT_EQ(why, QStringLiteral("the trash folder ") + QFile::decodeName(own) + QStringLiteral(" is not a directory of its own"));
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
     EXPECT_FALSE(exists(top + "/elsewhere/files"));
 
@@ -315,14 +317,14 @@ TEST_F(TopDirectoryTrash, APlantedOrForeignTrashIsRefused)
     ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
     ASSERT_EQ(::chown(own.constData(), ::getuid() + 1234, ::getgid()), 0);
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("belongs to another user"))) << why.toStdString();
+    EXPECT_EQ(why, QStringLiteral("the trash folder ") + QFile::decodeName(own) + QStringLiteral(" belongs to another user"));
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
 
     // The user's own, but open to others.
     ASSERT_EQ(::chown(own.constData(), ::getuid(), ::getgid()), 0);
     ASSERT_EQ(::chmod(own.constData(), 0755), 0);
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("open to other users"))) << why.toStdString();
+    EXPECT_EQ(why, QStringLiteral("the trash folder ") + QFile::decodeName(own) + QStringLiteral(" is open to other users"));
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
     EXPECT_FALSE(exists(own + "/files"));
 }
@@ -335,7 +337,7 @@ TEST_F(TopDirectoryTrash, NothingLeavesTheFilesFilesystem)
     ASSERT_TRUE(other.ok());
     ASSERT_EQ(::chmod(own.constData(), 0700), 0);
     EXPECT_FALSE(mover.moveToTrash(top + "/photos/a b.jpg", &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("another filesystem"))) << why.toStdString();
+    EXPECT_EQ(why, QStringLiteral("the trash folder ") + QFile::decodeName(own) + QStringLiteral(" is on another filesystem"));
     EXPECT_TRUE(exists(top + "/photos/a b.jpg"));
 }
 
@@ -369,7 +371,7 @@ TEST_F(HomeTrash, TheFileListedOrNone)
     ASSERT_EQ(::rename(source.constData(), moved.constData()), 0);
     ASSERT_EQ(::symlink(elsewhere.constData(), source.constData()), 0);
     EXPECT_FALSE(mover.moveToTrash(source + "/victim.txt", chosen, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("changed"))) << why.toStdString();
+    EXPECT_EQ(why, QStringLiteral("the folder ") + QFile::decodeName(source) + QStringLiteral(" changed since it was listed"));
     EXPECT_EQ(bytesOf(elsewhere + "/victim.txt"), QByteArray("not mine"));
     EXPECT_EQ(bytesOf(moved + "/victim.txt"), QByteArray("chosen"));
     // ...or for another real folder.
@@ -425,7 +427,7 @@ TEST_F(HomeTrash, AFileMadeLaterOnTheFreedInodeStays)
             if (sameInode) {
                 ++reused;
                 EXPECT_FALSE(mover.moveToTrash(victim, chosen, &why));
-                EXPECT_TRUE(why.contains(QStringLiteral("changed since it was listed"))) << why.toStdString();
+                EXPECT_EQ(why, QFile::decodeName(victim) + QStringLiteral(" changed since it was listed"));
                 EXPECT_TRUE(exists(victim));
             }
             ASSERT_EQ(::unlink(victim.constData()), 0);
