@@ -228,7 +228,7 @@ bool TDirectoryListBox::setDirectory(const QByteArray &path)
         const int code = read ? listing->error : EIO;
         m_enterUnread = false;
         emit failed(tr("%1: %2").arg(shown(path), read.refused.isEmpty() ? systemError(code) : read.refused));
-        if (!std::exchange(m_enterUnread, false) || !m_gaveUp)
+        if (!std::exchange(m_enterUnread, false))
             return false;
         open(path, DriveSource::driveOfPath(m_drives.drives(), path), {});
         return true;

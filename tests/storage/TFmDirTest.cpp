@@ -426,10 +426,16 @@ TEST_F(DirWindow, ALargeFolderCountsWhileReadingAndEscapeKeepsWhatWasRead)
     EXPECT_EQ(w.DirFileCount, 400);
     EXPECT_EQ(w.Panel1->text(), QStringLiteral("0 Mb 400 Files"));
 
+    // The read hands over what it had looked at as it stops: all are kept.
     QTimer::singleShot(300, &w, [&w] { QTest::keyClick(w.StringGrid1, Qt::Key_Escape); });
     w.DirectoryListBox1->setDirectory("/data");
+    platform.files.afterCancel = 50; // 0.1 s
+    platform.files.visited = 0;
     w.ScanDirectory("/big");
     w.showTotals(DirSummary::Unit::Megabytes);
+    for (int i = 0; i < 200 && platform.files.running > 0; ++i)
+        QThread::msleep(5); // the listing's end, after the window's
+    EXPECT_EQ(w.DirFileCount, platform.files.visited);
     EXPECT_GT(w.DirFileCount, 10);
     EXPECT_LT(w.DirFileCount, 400);
     const QStringList names = column(*w.StringGrid1, 0);
@@ -480,6 +486,25 @@ TEST_F(DirWindow, EscapeWhileTheTreeWaitsForAFolderKeepsTheFilesReadSoFar)
         platform.files.entryMicroseconds = 2000;
         form.reset();
     }
+}
+
+// A drive that stops answering even the stop keeps nothing: the tree stays
+// where it was, with its files, and says why it could not go on.
+TEST_F(DirWindow, EscapeWhileTheTreeWaitsForADriveThatStoppedAnsweringKeepsNothing)
+{
+    TFmDir &w = open();
+    w.FormActivate();
+    ASSERT_EQ(w.DirFileCount, 4);
+    const QString panel = w.Panel1->text();
+    platform.files.hang();
+    QTimer::singleShot(100, &w, [&w] { QTest::keyClick(w.DirectoryListBox1, Qt::Key_Escape); });
+    EXPECT_FALSE(w.DirectoryListBox1->setDirectory("/data/sub"));
+    EXPECT_EQ(w.DirectoryListBox1->Directory(), "/data");
+    EXPECT_EQ(w.DirFileCount, 4);
+    EXPECT_EQ(w.Panel1->text(), panel);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Directory /data"));
+    EXPECT_EQ(desktop.errors, QStringList{QStringLiteral("/data/sub: Input/output error")});
+    platform.files.open();
 }
 
 // After Escape stopped a read, a sort command that reads the whole folder

@@ -237,17 +237,23 @@ public:
             return errors.value(directory);
         if (!folders.contains(directory))
             return ENOENT;
+        int left = -1; // entries still handed over once a cancel is heard
         for (const Stored &s : folders.value(directory)) {
             if (entryMicroseconds > 0) {
                 // A slow drive, or a large folder: cancels are heard between entries.
                 std::this_thread::sleep_for(std::chrono::microseconds(entryMicroseconds.load()));
-                if (cancel && cancel->load())
+                if (cancel && cancel->load() && left < 0)
+                    left = afterCancel;
+                if (left == 0)
                     return ECANCELED;
+                if (left > 0)
+                    --left;
             }
             spend();
             visit(Entry{s.name.constData(), std::size_t(s.name.size()), s.size, s.type});
+            ++visited;
         }
-        return 0;
+        return left >= 0 ? ECANCELED : 0;
     }
 
     bool fileExists(const QByteArray &path) override
@@ -345,6 +351,10 @@ public:
     std::atomic<int> memoryFor = -1;
     // How long each entry of a listing takes (0: no time).
     std::atomic<int> entryMicroseconds = 0;
+    // How many entries a slow listing still hands over once it hears a
+    // cancel: those it had looked at already.
+    std::atomic<int> afterCancel = 0;
+    std::atomic<int> visited = 0; // entries handed over by listings
     // How long each folder of a walk takes to read (0: no time).
     std::atomic<int> folderMicroseconds = 0;
 
