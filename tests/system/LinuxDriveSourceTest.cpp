@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -76,7 +77,17 @@ TEST(LinuxDriveSource, TheCurrentDirectorysDrive)
     EXPECT_EQ(DriveSource::driveOfPath(drives, "/home/me/usbstick"), 'D');
     EXPECT_EQ(DriveSource::driveOfPath(drives, "/homeless"), 'C');
     EXPECT_EQ(DriveSource::driveOfPath({}, "/anything"), 'C');
-    EXPECT_EQ(LinuxDriveSource().currentDrive(), 'C'); // the build tree is on this machine's root
+    // Where the test runs, as findmnt tells its mount point.
+    QProcess findmnt;
+    findmnt.start(QStringLiteral("findmnt"), {QStringLiteral("-n"), QStringLiteral("-o"), QStringLiteral("TARGET"),
+                                              QStringLiteral("-T"), QDir::currentPath()});
+    ASSERT_TRUE(findmnt.waitForFinished(10000));
+    const QByteArray mountPoint = findmnt.readAllStandardOutput().split('\n').value(0); // once for each mount stacked there
+    LinuxDriveSource source;
+    const QList<Drive> shown = source.drives();
+    const auto here = std::find_if(shown.begin(), shown.end(), [&](const Drive &d) { return d.mountPoint == mountPoint; });
+    ASSERT_NE(here, shown.end()) << mountPoint.constData();
+    EXPECT_EQ(source.currentDrive(), here->letter) << mountPoint.constData();
 }
 
 // A /proc of our own: self/mountinfo as the test writes it.
