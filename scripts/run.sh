@@ -33,7 +33,8 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 program_pid=$!
 window=
 for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Orvo 97 v2/ {print $1; exit}')
+    # Titles are UTF-8: under the C locale xwininfo prints none of them.
+    window=$(LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | awk '/"Orvo 97 v2/ {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.1
 done
