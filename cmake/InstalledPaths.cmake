@@ -32,7 +32,8 @@ orvo_installed("${ORVO_DESKTOP_ENTRY}" entry)
 set(entry "$ENV{DESTDIR}${entry}")
 orvo_exec_argument("${program}" exec)
 file(READ "${entry}" text)
-string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${exec}" text "${text}")
+# A folder handed over (a file manager's "Open With") follows it.
+string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${exec} %f" text "${text}")
 file(WRITE "${entry}" "${text}")
 message(STATUS "Exec: ${program}")
 

@@ -36,8 +36,8 @@ if $check; then
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
     # As a launcher starts it: the command of the installed desktop entry.
     exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.orvo.orvo97.desktop)
-    [ "$exec_line" = /usr/bin/orvo97 ] || { echo "The desktop entry runs $exec_line" >&2; exit 1; }
-    "$exec_line" --version
+    [ "$exec_line" = "/usr/bin/orvo97 %f" ] || { echo "The desktop entry runs $exec_line" >&2; exit 1; }
+    "${exec_line% %f}" --version
     # Ask only what this release's start files and compiler can give:
     # Debian 12's carry no control-flow marks, and arm64's branch
     # protection means nothing on other machines.

@@ -22,7 +22,7 @@ packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
     openbox wmctrl xdotool fonts-liberation
-    appstream desktop-file-utils trash-cli
+    appstream desktop-file-utils libglib2.0-bin trash-cli
     dbus at-spi2-core man-db libdbus-1-dev libfuse3-dev fuse3
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     sway xwayland foot wtype grim weston kwin-wayland x11-apps gnome-shell

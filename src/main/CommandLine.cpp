@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 namespace CommandLine {
@@ -60,7 +62,7 @@ bool styleSheetReadable(const QString &path)
 
 } // namespace
 
-std::optional<Outcome> read(const QStringList &arguments)
+std::optional<Outcome> read(const QStringList &arguments, const QByteArray &folder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -70,17 +72,20 @@ std::optional<Outcome> read(const QStringList &arguments)
     const QCommandLineOption version("version", QStringLiteral("Displays the version and exits."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Opens Directory Search on this folder."),
+                                 QStringLiteral("[FOLDER]"));
     passQtOptionsThrough(parser);
 
     const QString program = arguments.isEmpty() ? QStringLiteral("orvo97") : QFileInfo(arguments[0]).fileName();
     // Without an application object Qt cannot name the program in its usage line.
     const QString usage =
-        QStringLiteral("Usage: %1 [options]\n").arg(program) + parser.helpText().section('\n', 1);
+        QStringLiteral("Usage: %1 [options] [FOLDER]\n").arg(program) + parser.helpText().section('\n', 1);
     const auto refuse = [&](const QString &why) { return Outcome{2, {}, program + ": " + visible(why) + '\n' + usage}; };
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(positional[1]));
     const QString sheet = parser.value(QStringLiteral("stylesheet"));
     if (parser.isSet(QStringLiteral("stylesheet")) && !styleSheetReadable(sheet))
         return refuse(QStringLiteral("The style sheet '%1' is not a readable file of at most 1 MiB.").arg(sheet));
@@ -88,7 +93,38 @@ std::optional<Outcome> read(const QStringList &arguments)
         return Outcome{0, usage, {}};
     if (parser.isSet(version))
         return Outcome{0, Version + '\n', {}};
+    if (!positional.isEmpty() && !isFolder(folder))
+        return refuse(QStringLiteral("'%1' is not a folder.").arg(positional[0]));
     return std::nullopt;
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QByteArray folder(int argc, char **argv, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
+    passQtOptionsThrough(parser);
+    if (!parser.parse(arguments) || parser.positionalArguments().isEmpty())
+        return {};
+    // Its own bytes, which a name that is not in the locale's encoding
+    // would not survive being decoded and encoded again.
+    const QString wanted = parser.positionalArguments().constFirst();
+    for (int i = argc - 1; i > 0; --i) {
+        if (QString::fromLocal8Bit(argv[i]) == wanted) {
+            char *resolved = ::realpath(argv[i], nullptr);
+            const QByteArray path = resolved ? QByteArray(resolved) : QByteArray(argv[i]);
+            std::free(resolved);
+            return path;
+        }
+    }
+    return {};
 }
 
 QByteArray takeGeometry(int &argc, char **argv)

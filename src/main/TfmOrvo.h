@@ -116,6 +116,9 @@ public:
     void User1Click();
     void PieGraf2Click();
     void DirectorySearch1Click();
+    // Directory Search on `folder`, a full path: the program was started on
+    // it. Its drive becomes the main window's.
+    void openFolder(const QByteArray &folder);
     void AllDisks1Click();
     void FileSearch1Click();
 

@@ -6,6 +6,7 @@
 #include "storage/TfmFiles.h"
 #include "sysinfo/TfmMem.h"
 #include "main/DriveSummary.h"
+#include "system/DriveSource.h"
 #include "system/Platform.h"
 #include "ui/TDriveComboBox.h"
 #include "ui/Desktop.h"
@@ -61,6 +62,15 @@ void TfmOrvo::DirectorySearch1Click()
     }
     DirWindowCreated = true;
     showModalInstead(m_fmDir.get());
+}
+
+void TfmOrvo::openFolder(const QByteArray &folder)
+{
+    DriveSource &drives = m_platform.drives();
+    drives.setCurrentDirectory(folder);
+    // The directory window follows the main window's drive.
+    DriveComboBox1->setDrive(QChar::fromLatin1(DriveSource::driveOfPath(drives.drives(), folder)).toLower());
+    DirectorySearch1Click();
 }
 
 void TfmOrvo::FileSearch1Click()

@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<CommandLine::Outcome> done = CommandLine::read(arguments)) {
+    const QByteArray folder = CommandLine::folder(argc, argv, arguments);
+    if (const std::optional<CommandLine::Outcome> done = CommandLine::read(arguments, folder)) {
         std::fputs(done->out.toLocal8Bit().constData(), stdout);
         std::fputs(done->err.toLocal8Bit().constData(), stderr);
         return done->exitCode;
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
         const QRect available = fmOrvo.screen()->availableGeometry();
         fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));
     }
+    // A folder handed over (a file manager's "Open With"): Directory Search
+    // on it, over the main window.
+    if (!folder.isEmpty())
+        QTimer::singleShot(0, &fmOrvo, [&fmOrvo, folder] { fmOrvo.openFolder(folder); });
     const int code = QApplication::exec();
     warmUp.finish();
     return code;

@@ -46,8 +46,15 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutAWindow)
     for (const char *help : {"--help", "-h"}) {
         const Ran run = orvo97({help});
         EXPECT_EQ(run.exitCode, 0) << help;
-        EXPECT_TRUE(run.out.startsWith("Usage: orvo97 [options]\n")) << qPrintable(run.out);
-        EXPECT_TRUE(run.out.contains("--version")) << qPrintable(run.out);
+        EXPECT_EQ(run.out, QStringLiteral("Usage: orvo97 [options] [FOLDER]\n"
+                                          "Shows how much memory and disk space is free, with storage tools around it.\n"
+                                          "\n"
+                                          "Options:\n"
+                                          "  -h, --help  Displays this help and exits.\n"
+                                          "  --version   Displays the version and exits.\n"
+                                          "\n"
+                                          "Arguments:\n"
+                                          "  FOLDER      Opens Directory Search on this folder.\n"));
         EXPECT_EQ(run.err, QString());
     }
     const Ran version = orvo97({"--version"});
@@ -103,11 +110,13 @@ TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
     } cases[] = {
         {{"--bogus"}, "orvo97: Unknown option 'bogus'."},
         {{"-x"}, "orvo97: Unknown option 'x'."},
-        {{"stray"}, "orvo97: Unexpected argument 'stray'."},
+        {{"stray"}, "orvo97: 'stray' is not a folder."},
+        {{"/", "/tmp"}, "orvo97: Unexpected argument '/tmp'."},
+        {{ORVO_EXECUTABLE}, "orvo97: '" ORVO_EXECUTABLE "' is not a folder."},
         {{"--help", "--bogus"}, "orvo97: Unknown option 'bogus'."},
         // What would act on the terminal is shown escaped.
         {{"--bo\x1b[2Jgus"}, "orvo97: Unknown option 'bo\\x1b[2Jgus'."},
-        {{"st\x07ray"}, "orvo97: Unexpected argument 'st\\x07ray'."},
+        {{"st\x07ray"}, "orvo97: 'st\\x07ray' is not a folder."},
         // A style sheet is read only from a regular file of a sane size.
         {{"-stylesheet", "/dev/zero"}, "orvo97: The style sheet '/dev/zero' is not a readable file of at most 1 MiB."},
         {{"-stylesheet=/nonexistent"}, "orvo97: The style sheet '/nonexistent' is not a readable file of at most 1 MiB."},
@@ -118,8 +127,29 @@ TEST(CommandLine, WhatItDoesNotKnowIsAnErrorWithTheUsage)
         EXPECT_EQ(run.exitCode, 2) << qPrintable(c.arguments.join(' '));
         EXPECT_EQ(run.out, QString());
         EXPECT_EQ(run.err.section('\n', 0, 0), c.firstLine);
-        EXPECT_TRUE(run.err.section('\n', 1).startsWith("Usage: orvo97 [options]\n")) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.section('\n', 1).startsWith("Usage: orvo97 [options] [FOLDER]\n")) << qPrintable(run.err);
     }
+}
+
+// A folder starts the program, whatever bytes its name holds: a name that
+// is not UTF-8 is taken as it is, not decoded and encoded again.
+TEST(CommandLine, AFolderStartsTheProgram)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    QProcess started;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FOLDER_PARENT"), dir.path());
+    started.setProcessEnvironment(environment);
+    started.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                              QStringLiteral("exec \"$0\" \"$FOLDER_PARENT/$(printf 'caf\\351')\""),
+                                              QStringLiteral(ORVO_EXECUTABLE)});
+    EXPECT_FALSE(started.waitForFinished(2000)) << started.readAllStandardError().constData();
+    started.terminate();
+    started.waitForFinished(5000);
+    ::rmdir(folder.constData());
 }
 
 TEST(CommandLine, AStyleSheetThatIsAFifoIsRefusedAtOnce)

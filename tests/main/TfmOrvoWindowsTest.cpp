@@ -9,6 +9,8 @@
 #include "sysinfo/TfmMem.h"
 #include "ui/BevelPanel.h"
 #include "ui/FormActivation.h"
+#include "ui/TDirectoryListBox.h"
+#include "ui/TDriveComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,29 @@ TEST(TfmOrvoWindows, OpenedFromTheMainWindowOnceAndActivatedFromIt)
     main.activation()->windowActivated(first);
     EXPECT_EQ(first->ListBox1->count(), 2);
     EXPECT_EQ(first->Panel2->text(), first->SysInfo1->TotalMemory() + QStringLiteral("/ 2 tasks"));
+}
+
+// Started on a folder (a file manager's "Open With"), the program opens
+// Directory Search on it, the folder's drive the main window's.
+TEST(TfmOrvoWindows, AFolderItIsStartedOnOpensDirectorySearchThere)
+{
+    FakePlatform platform;
+    ScriptedDesktop desktop;
+    platform.files.addDirectory("/home", "photos");
+    platform.files.add("/home/photos", "a.jpg", 2048);
+    platform.files.add("/home/photos", "b.jpg", 1024);
+    TfmOrvo main(platform, desktop);
+    main.show();
+    main.openFolder("/home/photos");
+    EXPECT_EQ(main.DriveComboBox1->drive(), QChar(u'd'));
+    ASSERT_NE(main.FmDir(), nullptr);
+    EXPECT_EQ(desktop.modalWindows, QList<QWidget *>{main.FmDir()});
+    TFmDir &dir = *main.FmDir();
+    dir.FormActivate(); // as its showing does
+    EXPECT_EQ(dir.DirectoryListBox1->Directory(), "/home/photos");
+    EXPECT_EQ(dir.windowTitle(), QStringLiteral("Directory /home/photos"));
+    EXPECT_EQ(dir.DirFileCount, 2);
+    EXPECT_EQ(dir.DirTotal, 3072);
 }
 
 TEST(TfmOrvoWindows, DirectorySearchOpensTheDirectoryWindowModally)
