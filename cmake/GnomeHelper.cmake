@@ -28,12 +28,12 @@ if(NOT ORVO_GNOME_SHELL)
 endif()
 if(ORVO_GNOME_SHELL LESS 45)
     set(flavour imports)
-    set(tested "43")
 else()
     set(flavour modules)
-    set(tested "48")
 endif()
-set(ORVO_GNOME_SHELL_VERSIONS "${tested}" CACHE STRING "The GNOME Shell majors the helper declares")
+# GNOME Shell starts an extension only on a major it declares: by default
+# the one it is made for, never a guess of another.
+set(ORVO_GNOME_SHELL_VERSIONS "${ORVO_GNOME_SHELL}" CACHE STRING "The GNOME Shell majors the helper declares")
 message(STATUS "GNOME Shell helper: for GNOME Shell ${ORVO_GNOME_SHELL} (${flavour}), declares ${ORVO_GNOME_SHELL_VERSIONS}")
 
 set(helper_sources ${PROJECT_SOURCE_DIR}/resources/gnome-shell)

@@ -41,6 +41,10 @@ QString text(WindowSource::Gap gap)
     case Gap::HelperFailed:
         return tr("GNOME could not start the Orvo 97 helper: the list holds only X11 windows and this program's "
                   "own.");
+    case Gap::HelperOutOfDate:
+        return tr("The Orvo 97 helper was made for another version of GNOME, which does not start it: install the "
+                  "Orvo 97 helper made for this one (the package of this release). Until then the list holds only "
+                  "X11 windows and this program's own.");
     case Gap::HelperRefused:
         return tr("The Orvo 97 helper answers only the installed program, and this is another copy: the list "
                   "holds only X11 windows and this program's own.");

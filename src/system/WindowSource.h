@@ -32,6 +32,7 @@ public:
         HelperAfterLogin, // it was installed after this login
         ExtensionsOff,    // the user switched all extensions off, it too
         HelperFailed,     // GNOME Shell could not start it
+        HelperOutOfDate,  // it was made for another GNOME Shell, which will not start it
         HelperRefused,    // it answers the installed program only, not this copy
         HelperReplaced,   // it answers the program installed now, not this one replaced since it started
     };

@@ -181,6 +181,9 @@ TEST(TfmMem, SaysWhenTheDesktopWithholdsItsWindows)
         {Gap::ExtensionsOff,
          QStringLiteral("All GNOME extensions are switched off, the Orvo 97 helper among them: ") + own},
         {Gap::HelperFailed, QStringLiteral("GNOME could not start the Orvo 97 helper: ") + own},
+        {Gap::HelperOutOfDate, QStringLiteral("The Orvo 97 helper was made for another version of GNOME, which does "
+                                              "not start it: install the Orvo 97 helper made for this one (the "
+                                              "package of this release). Until then ") + own},
         {Gap::HelperRefused,
          QStringLiteral("The Orvo 97 helper answers only the installed program, and this is another copy: ") + own},
         {Gap::HelperReplaced, QStringLiteral("Orvo 97 was upgraded since it started, and the Orvo 97 helper answers "

@@ -220,6 +220,29 @@ TEST_F(GnomeHelper, WithoutTheHelperTheListIsPartialAndSaysWhy)
         << qPrintable(later.notice);
 }
 
+// A helper made for another GNOME, which GNOME Shell will not start: the
+// notice says so, and what to do.
+TEST_F(GnomeHelper, AHelperForAnotherGnomeSaysSo)
+{
+    QFile metadata(share() + QStringLiteral("/gnome-shell/extensions/" ORVO_HELPER_UUID "/metadata.json"));
+    ASSERT_TRUE(metadata.open(QIODevice::ReadOnly));
+    QByteArray text = metadata.readAll();
+    metadata.close();
+    const qsizetype from = text.indexOf("\"shell-version\""), to = text.indexOf(']', from);
+    ASSERT_TRUE(from >= 0 && to > from) << text.constData();
+    text.replace(from, to + 1 - from, "\"shell-version\": [\"40\"]");
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    metadata.write(text);
+    metadata.close();
+
+    const std::unique_ptr<Compositor> shell = desktop(true, true);
+    ASSERT_TRUE(shell->running()) << qPrintable(shell->why());
+    const Reading reading = memoryScreen(*shell, program(), [](const Reading &r) { return r.titles.contains(X11); });
+    EXPECT_TRUE(reading.notice.startsWith(u"The Orvo 97 helper was made for another version of GNOME"))
+        << qPrintable(reading.notice);
+    EXPECT_FALSE(reading.titles.contains(Native)) << qPrintable(reading.titles.join(u'|'));
+}
+
 // With all extensions switched off by the user, the helper too is off, and
 // the notice says that rather than offering to switch the helper on.
 TEST_F(GnomeHelper, AllExtensionsSwitchedOffIsSaid)

@@ -124,8 +124,9 @@ Outcome whyNot(Clock::time_point deadline)
     case Activating:
         return Outcome::NoAnswer; // on its way: the next opening finds it
     case Error:
-    case OutOfDate:
         return Outcome::Failed;
+    case OutOfDate:
+        return Outcome::OutOfDate;
     default:
         return Outcome::Off;
     }

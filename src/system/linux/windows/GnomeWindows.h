@@ -25,6 +25,7 @@ enum class Outcome {
     AfterLogin,    // installed after this login: GNOME Shell finds it at the next
     ExtensionsOff, // the user switched all extensions off
     Failed,        // GNOME Shell could not start it
+    OutOfDate,     // made for another GNOME Shell, which will not start it
     Refused,       // it answers the installed program only, and this is another copy
     Replaced,      // refused: this program's file was replaced (upgraded) since it started
     NoAnswer,      // not in time

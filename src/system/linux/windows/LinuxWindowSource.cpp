@@ -193,6 +193,8 @@ WindowSource::Gap gapOf(GnomeWindows::Outcome outcome)
         return Gap::ExtensionsOff;
     case Outcome::Failed:
         return Gap::HelperFailed;
+    case Outcome::OutOfDate:
+        return Gap::HelperOutOfDate;
     case Outcome::Refused:
         return Gap::HelperRefused;
     case Outcome::Replaced:
