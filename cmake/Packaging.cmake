@@ -15,7 +15,11 @@ orvo_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/changelo
 add_custom_target(orvo_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/orvo97.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 
 install(FILES ${CMAKE_BINARY_DIR}/orvo97.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvo97)
+# debhelper installs these itself from debian/.
+option(ORVO_INSTALL_DOCS "Install the copyright file and the changelog" ON)
+if(ORVO_INSTALL_DOCS)
+    install(FILES debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvo97)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvo97)
