@@ -7,7 +7,9 @@
 set -euo pipefail
 results=$1
 
-cases=$(cat "$results"/*.xml 2>/dev/null | awk '
+shopt -s nullglob
+xml=("$results"/*.xml)
+cases=$( ((${#xml[@]})) && cat "${xml[@]}" | awk '
     function attribute(line, key,    found) {
         if (!match(line, key "=\"[^\"]*\""))
             return ""
@@ -35,7 +37,7 @@ cases=$(cat "$results"/*.xml 2>/dev/null | awk '
     END {
         for (c in skipped)
             print why[c] "\t" c
-    }' | sort)
+    }' | sort || true)
 entries=$(grep -E '\*\*\*Skipped|Not Run' "$results/ctest.log" 2>/dev/null | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | sort -u || true)
 
 count=0
