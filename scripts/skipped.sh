@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Says which test cases were skipped and why, from the results that the
-# test programs wrote into RESULTS (GTEST_OUTPUT=xml:RESULTS/) and CTest's
-# log there (ctest.log). A case that one entry skips and another runs (the
+# test programs wrote into RESULTS (GTEST_OUTPUT, one file an entry) and
+# CTest's log there (ctest.log). A case that one entry skips and another runs (the
 # accessibility cases, skipped without a bridge) counts as run.
 # Usage: skipped.sh RESULTS
 set -euo pipefail
@@ -30,6 +30,11 @@ cases=$( ((${#xml[@]})) && cat "${xml[@]}" | awk '
     /<skipped message=/ {
         reason = attribute($0, "message")
         sub(/^.*&#x0A;/, "", reason)
+        gsub(/&apos;/, "\047", reason)
+        gsub(/&quot;/, "\"", reason)
+        gsub(/&lt;/, "<", reason)
+        gsub(/&gt;/, ">", reason)
+        gsub(/&amp;/, "\\&", reason)
         if (reason == "")
             reason = "no reason given"
         why[current] = reason

@@ -17,11 +17,11 @@ else
     cmake --build "$top/build" -j"$(nproc)"
 fi
 cd "$top/build"
-# Each test program writes what it ran, and what it skipped and why.
+# Each entry writes what it ran, and what it skipped and why, there.
 results="$top/build/test-results"
 rm -rf "$results"
 mkdir -p "$results"
 status=0
-GTEST_OUTPUT="xml:$results/" ctest --output-on-failure -j"$(nproc)" | tee "$results/ctest.log" || status=$?
+ctest --output-on-failure -j"$(nproc)" | tee "$results/ctest.log" || status=$?
 "$top/scripts/skipped.sh" "$results"
 exit "$status"

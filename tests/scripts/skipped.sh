@@ -20,6 +20,7 @@ case_xml() { # classname name result [reason]
     case_xml Bridge Announces skipped "no accessibility bridge on this platform"
     case_xml Trash Planted skipped "needs root"
     case_xml Gnome OtherUser skipped "needs root"
+    case_xml Bus Pid skipped "this bus tells a connection&apos;s PID only &amp; not its process"
     case_xml Plain Runs completed
     echo '</testsuite></testsuites>'
 } >"$dir/test_ui.xml"
@@ -29,9 +30,10 @@ case_xml() { # classname name result [reason]
     echo '</testsuite></testsuites>'
 } >"$dir/test_ui_1.xml"
 printf ' 1/3 Test  #1: ui ...........   Passed    1.00 sec\n19/19 Test #19: orca .............................***Skipped   0.50 sec\n' >"$dir/ctest.log"
-expected='Skipped: 2 test cases, 1 test entry.
+expected="Skipped: 3 test cases, 1 test entry.
   needs root: Gnome.OtherUser, Trash.Planted
-  the whole entry orca (its output above says why)'
+  this bus tells a connection's PID only & not its process: Bus.Pid
+  the whole entry orca (its output above says why)"
 got=$(bash "$script" "$dir")
 if [ "$got" != "$expected" ]; then
     printf 'Said:\n%s\nnot:\n%s\n' "$got" "$expected" >&2
