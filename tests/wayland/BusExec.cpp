@@ -7,7 +7,7 @@
 //
 //   orvo_bus_exec FILE PROGRAM [UID]
 
-#include <dbus/dbus.h>
+#include "HelperCaller.h"
 
 #include <climits>
 #include <cstdio>
@@ -34,14 +34,9 @@ int main(int argc, char **argv)
         std::perror(argv[2]);
         return 2;
     }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!connection) {
-        std::fprintf(stderr, "no session bus: %s\n", error.message);
+    DBusConnection *connection = HelperCaller::connect();
+    if (!connection)
         return 2;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
     const pid_t caller = getpid();
     const pid_t child = fork();
     if (child < 0)
@@ -67,17 +62,5 @@ int main(int argc, char **argv)
         }
         usleep(50000);
     }
-    DBusMessage *reply = nullptr;
-    if (!told) {
-        DBusMessage *call = dbus_message_new_method_call("org.gnome.Shell", "/org/orvo/orvo97/Windows",
-                                                         "org.orvo.orvo97.Windows", "List");
-        reply = dbus_connection_send_with_reply_and_block(connection, call, 10000, &error);
-        told = reply ? "listed" : error.name;
-    }
-    std::FILE *out = std::fopen(argv[1], "w");
-    if (!out)
-        return 2;
-    std::fprintf(out, "%s\n", told);
-    std::fclose(out);
-    return reply ? 0 : 1;
+    return HelperCaller::askAndTell(connection, argv[1], told);
 }

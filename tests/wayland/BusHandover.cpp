@@ -6,7 +6,7 @@
 //
 //   orvo_bus_handover FILE
 
-#include <dbus/dbus.h>
+#include "HelperCaller.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,14 +18,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!connection) {
-        std::fprintf(stderr, "no session bus: %s\n", error.message);
+    DBusConnection *connection = HelperCaller::connect();
+    if (!connection)
         return 2;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
     sigset_t usr1;
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
@@ -41,13 +36,5 @@ int main(int argc, char **argv)
     }
     int signal = 0;
     sigwait(&usr1, &signal);
-    DBusMessage *call = dbus_message_new_method_call("org.gnome.Shell", "/org/orvo/orvo97/Windows",
-                                                     "org.orvo.orvo97.Windows", "List");
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, 10000, &error);
-    std::FILE *out = std::fopen(argv[1], "w");
-    if (!out)
-        return 2;
-    std::fprintf(out, "%s\n", reply ? "listed" : error.name);
-    std::fclose(out);
-    return reply ? 0 : 1;
+    return HelperCaller::askAndTell(connection, argv[1]);
 }
