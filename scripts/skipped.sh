@@ -29,6 +29,7 @@ cases=$( ((${#xml[@]})) && cat "${xml[@]}" | awk '
     }
     /<skipped message=/ {
         reason = attribute($0, "message")
+        sub(/(&#x0A;)+$/, "", reason) # newer googletest ends the message with a line end
         sub(/^.*&#x0A;/, "", reason)
         gsub(/&apos;/, "\047", reason)
         gsub(/&quot;/, "\"", reason)

@@ -19,7 +19,7 @@ case_xml() { # classname name result [reason]
     echo '<testsuites><testsuite name="A">'
     case_xml Bridge Announces skipped "no accessibility bridge on this platform"
     case_xml Trash Planted skipped "needs root"
-    case_xml Gnome OtherUser skipped "needs root"
+    case_xml Gnome OtherUser skipped "needs root&#x0A;" # as googletest 1.15 writes it
     case_xml Bus Pid skipped "this bus tells a connection&apos;s PID only &amp; not its process"
     case_xml Plain Runs completed
     echo '</testsuite></testsuites>'
