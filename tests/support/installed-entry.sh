@@ -37,13 +37,26 @@ entry="$plain/share/applications/$id.desktop"
 folder="$dir/a folder"
 mkdir "$folder"
 unset WAYLAND_DISPLAY
-if ! xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
-    gio launch "$1" "$2" &
-    for _ in $(seq 150); do
-        LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"Directory $2 " && exit 0
-        sleep 0.1
-    done
-    exit 1' sh "$entry" "$folder" >/dev/null 2>&1; then
+# An X server of its own, on a display it picks and tells (-displayfd):
+# `xvfb-run -a` could pick the one another test is starting.
+number_file="$dir/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$number_file" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$dir"' EXIT
+for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+DISPLAY=":$(head -n1 "$number_file")"
+export DISPLAY
+gio launch "$entry" "$folder" >/dev/null 2>&1 &
+found=false
+for _ in $(seq 150); do
+    if LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -qF "\"Directory $folder "; then
+        found=true
+        break
+    fi
+    sleep 0.1
+done
+kill "$xvfb" 2>/dev/null || true
+if ! $found; then
     echo "Launched on $folder, the entry opened no Directory Search there" >&2
     exit 1
 fi
