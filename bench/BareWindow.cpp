@@ -2,11 +2,15 @@
 // It maps at a size of its own, before it has loaded any font.
 // With --fit, the label is sized by its text first, as any window whose
 // size follows its texts must be; with --menu, it sits in a main window
-// under a one-item menu bar, whose height the window's takes.
+// under a one-item menu bar, whose height the window's takes; with --faces,
+// it shows a line in each face the program's windows draw with, so that the
+// same fonts are loaded.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
 
 int main(int argc, char **argv)
 {
@@ -18,6 +22,18 @@ int main(int argc, char **argv)
         window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
         window.setCentralWidget(new QLabel(QStringLiteral("Orvo 97")));
         window.resize(room.width(), room.height() + window.menuBar()->sizeHint().height());
+        window.show();
+        return QApplication::exec();
+    }
+    if (arguments.contains(QStringLiteral("--faces"))) {
+        QWidget window;
+        auto *lines = new QVBoxLayout(&window);
+        for (const char *face : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans"}) {
+            auto *line = new QLabel(QStringLiteral("Orvo 97 %1 0123456789").arg(QLatin1String(face)));
+            line->setFont(QFont(QLatin1String(face), 10));
+            lines->addWidget(line);
+        }
+        window.resize(room);
         window.show();
         return QApplication::exec();
     }
