@@ -33,6 +33,7 @@ fi
 echo "Building the Debian packages in $source"
 log="$work/build.log"
 if ! (cd "$source" && dpkg-buildpackage -us -uc -b >"$log" 2>&1); then
+    grep -B2 -A12 ': Failure$' "$log" | head -n 120 >&2 || true # a failed test's own words
     tail -n 80 "$log" >&2
     exit 1
 fi

@@ -155,7 +155,8 @@ TEST(LinuxFileSystem, ALargeDirectoryIsListedWholeAndInOrder)
 }
 
 // A large folder's entries come in order while the rest are still being
-// looked at: a cancel then keeps those handed over, sizes and all.
+// looked at: a cancel then keeps those handed over, and those looked at
+// whole by then (all of them, when the helpers were quick), sizes and all.
 TEST(LinuxFileSystem, ALargeDirectoryHandsOverItsEntriesAsTheyAreLookedAt)
 {
     QTemporaryDir tmp;
@@ -179,7 +180,7 @@ TEST(LinuxFileSystem, ALargeDirectoryHandsOverItsEntriesAsTheyAreLookedAt)
         &cancel);
     EXPECT_EQ(error, ECANCELED);
     EXPECT_GE(part.size(), 5000);
-    EXPECT_LT(part.size(), whole.size());
+    EXPECT_LE(part.size(), whole.size());
     EXPECT_EQ(part, whole.mid(0, part.size())); // the file system's order
 }
 
