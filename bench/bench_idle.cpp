@@ -8,7 +8,7 @@
 // but the title timer's (one every 6 s), and resident and private memory at
 // most 1.1 x the bare window's. Exits 1 when a target is missed.
 
-#include "support/Xvfb.h"
+#include "BenchDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,32 +75,10 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Xvfb x11;
-    if (!x11.running()) {
-        std::printf("Xvfb did not start\n");
+    BenchDesktop desktop;
+    if (!desktop.start())
         return 1;
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x11.display()));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess openbox;
-    openbox.setProcessEnvironment(environment);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!openbox.waitForStarted(5000)) {
-        std::printf("openbox did not start\n");
-        return 1;
-    }
-    QProcess daemon;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!daemon.waitForReadyRead(5000)) {
-            std::printf("dbus-daemon did not start\n");
-            return 1;
-        }
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(daemon.readLine().trimmed()));
-    }
-    QThread::msleep(500);
+    const QProcessEnvironment environment = desktop.environment();
 
     std::vector<Contender> contenders{
         {"orvo97", QStringLiteral(ORVO_PROGRAM), {}, {}, {}, {}},
@@ -145,9 +123,5 @@ int main(int argc, char **argv)
     std::printf("  private memory:  %.2f x the bare window's (target <= 1.10)\n", uss);
     const bool met = extraWakeups <= TitleWakeups && rss <= 1.10 && uss <= 1.10;
     std::printf(met ? "All targets met.\n" : "A target was missed.\n");
-    for (QProcess *helper : {&openbox, &daemon}) {
-        helper->terminate();
-        helper->waitForFinished(2000);
-    }
     return met ? 0 : 1;
 }

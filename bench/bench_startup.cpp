@@ -14,7 +14,7 @@
 // sized by its text, and the label under a one-item menu bar. Their ratios
 // are printed beside the targets.
 
-#include "support/Xvfb.h"
+#include "BenchDesktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -128,35 +128,12 @@ Start timeToMap(xcb_connection_t *c, xcb_window_t root, std::uint8_t damageEvent
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Xvfb x11;
-    if (!x11.running()) {
-        std::printf("Xvfb did not start\n");
+    BenchDesktop desktop;
+    if (!desktop.start())
         return 1;
-    }
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x11.display()));
-    QProcess openbox;
-    openbox.setProcessEnvironment(onDisplay);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!openbox.waitForStarted(5000)) {
-        std::printf("openbox did not start\n");
-        return 1;
-    }
-    QThread::msleep(500);
+    const QString bus = desktop.bus();
 
-    QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    QProcess daemon;
-    if (bus.isEmpty()) {
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address")});
-        if (!daemon.waitForReadyRead(5000)) {
-            std::printf("dbus-daemon did not start\n");
-            return 1;
-        }
-        bus = QString::fromUtf8(daemon.readLine().trimmed());
-    }
-
-    xcb_connection_t *c = xcb_connect(x11.display().constData(), nullptr);
+    xcb_connection_t *c = xcb_connect(desktop.display().constData(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
@@ -184,10 +161,10 @@ int main(int argc, char **argv)
         contenders.push_back({qPrintable(QFileInfo(other).fileName()), other, {}, true, {}, {}});
     // One round each first, not counted: the page cache holds every library.
     for (Contender &contender : contenders)
-        timeToMap(c, root, damageEvent, x11.display(), bus, contender);
+        timeToMap(c, root, damageEvent, desktop.display(), bus, contender);
     for (int run = 0; run < Runs; ++run) {
         for (Contender &contender : contenders) {
-            const Start start = timeToMap(c, root, damageEvent, x11.display(), bus, contender);
+            const Start start = timeToMap(c, root, damageEvent, desktop.display(), bus, contender);
             if (start.map >= 0)
                 contender.ms.push_back(start.map);
             if (start.paint >= 0)
@@ -224,10 +201,6 @@ int main(int argc, char **argv)
         ok = false;
     }
     xcb_disconnect(c);
-    openbox.terminate();
-    openbox.waitForFinished(3000);
-    daemon.terminate();
-    daemon.waitForFinished(3000);
     std::printf("%s\n", ok ? "All targets met." : "A target was missed.");
     return ok ? 0 : 1;
 }

@@ -60,21 +60,25 @@ bool styleSheetReadable(const QString &path)
         && info.st_size <= StyleSheetLimit;
 }
 
+// The program's options and its one argument.
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Shows how much memory and disk space is free, with storage tools around it."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption({"h", "help"}, QStringLiteral("Displays this help and exits.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Displays the version and exits.")));
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Opens Directory Search on this folder."),
+                                 QStringLiteral("[FOLDER]"));
+    passQtOptionsThrough(parser);
+}
+
 } // namespace
 
 std::optional<Outcome> read(const QStringList &arguments, const QByteArray &folder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Shows how much memory and disk space is free, with storage tools around it."));
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({"h", "help"}, QStringLiteral("Displays this help and exits."));
-    const QCommandLineOption version("version", QStringLiteral("Displays the version and exits."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Opens Directory Search on this folder."),
-                                 QStringLiteral("[FOLDER]"));
-    passQtOptionsThrough(parser);
+    describe(parser);
 
     const QString program = arguments.isEmpty() ? QStringLiteral("orvo97") : QFileInfo(arguments[0]).fileName();
     // Without an application object Qt cannot name the program in its usage line.
@@ -89,9 +93,9 @@ std::optional<Outcome> read(const QStringList &arguments, const QByteArray &fold
     const QString sheet = parser.value(QStringLiteral("stylesheet"));
     if (parser.isSet(QStringLiteral("stylesheet")) && !styleSheetReadable(sheet))
         return refuse(QStringLiteral("The style sheet '%1' is not a readable file of at most 1 MiB.").arg(sheet));
-    if (parser.isSet(help))
+    if (parser.isSet(QStringLiteral("help")))
         return Outcome{0, usage, {}};
-    if (parser.isSet(version))
+    if (parser.isSet(QStringLiteral("version")))
         return Outcome{0, Version + '\n', {}};
     if (!positional.isEmpty() && !isFolder(folder))
         return refuse(QStringLiteral("'%1' is not a folder.").arg(positional[0]));
@@ -107,10 +111,7 @@ bool isFolder(const QByteArray &path)
 QByteArray folder(int argc, char **argv, const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
-    parser.addOption(QCommandLineOption(QStringLiteral("version")));
-    passQtOptionsThrough(parser);
+    describe(parser);
     if (!parser.parse(arguments) || parser.positionalArguments().isEmpty())
         return {};
     // Its own bytes, which a name that is not in the locale's encoding
