@@ -6,6 +6,7 @@
 #include "system/linux/DescriptorLimit.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
+#include "ui/FolderIcons.h"
 #include "ui/FontFaces.h"
 #include "ui/PaintAhead.h"
 #include "ui/PaintThreads.h"
@@ -62,9 +63,13 @@ int main(int argc, char *argv[])
     QObject::connect(&quitSignals, &QuitSignals::requested, &fmOrvo, &TfmOrvo::quitRequested);
     fmOrvo.show();
     PaintAhead::whileMapping(&fmOrvo);
-    // Decoding the icon's seven sizes takes longer than anything the first
-    // paint needs: the window manager gets it a moment after the window.
-    QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] { QApplication::setWindowIcon(OrvoApp::icon()); });
+    // Decoding the icon's sizes takes longer than anything the first paint
+    // needs: the window manager gets it a moment after the window. The
+    // directory window's folder pictures are looked up then too.
+    QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] {
+        QApplication::setWindowIcon(OrvoApp::icon());
+        FolderIcons::lookUp();
+    });
     if (!geometry.isEmpty()) {
         const QRect available = fmOrvo.screen()->availableGeometry();
         fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 
 TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> mainDrive, const ListFont &listFont,
                QWidget *parent)
@@ -27,6 +28,8 @@ TFmDir::TFmDir(Platform &platform, Desktop &desktop, std::function<QChar()> main
     setObjectName(QStringLiteral("FmDir"));
     setWindowTitle(QStringLiteral("Orvo Directory Space and File Delete"));
     m_fontDialogFont = listFont.choice();
+    // The folder the tree opens first is read while the window is made.
+    readFirstFolder();
 
     createControls();
     createMenus();
@@ -56,6 +59,8 @@ void TFmDir::createControls()
     Panel1->setFontColor(TColors::Yellow);
     Panel1->setFont(FontFaces::pixelFont(QStringLiteral("MS Sans Serif"), 16));
     Panel1->setText(QStringLiteral("Panel1"));
+    if (m_ahead)
+        m_ahead->shown = Panel1->text();
 
     // Read by FormCreate, once the window is up.
     DirectoryListBox1 = new TDirectoryListBox(m_platform.drives(), m_platform.fileSystem(), client, false);
@@ -128,6 +133,11 @@ void TFmDir::connectHandlers()
             showError(message);
     });
     connect(DirectoryListBox1, &TDirectoryListBox::reading, this, &TFmDir::readAhead);
+    m_aheadCount = new QTimer(this);
+    connect(m_aheadCount, &QTimer::timeout, this, [this] {
+        if (m_ahead)
+            Panel1->setText(DirSummary::readingText(m_ahead->live->count()));
+    });
     // The scan read ahead for the folder reads its sub-folders' names too:
     // the tree takes them from there instead of reading a large folder twice.
     DirectoryListBox1->setFolderSource([this](const QByteArray &path) -> TDirectoryListBox::FolderReader {

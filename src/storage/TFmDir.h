@@ -129,6 +129,8 @@ private:
         QString shown; // the panel's text when it began
     };
     std::unique_ptr<Scan> startScan(const QByteArray &directory, Order order, std::optional<Order> again);
+    // Starts reading, before the window is built, the folder its tree opens first.
+    void readFirstFolder();
     void readAhead(const QByteArray &directory);
     void dropAhead();
     bool keepStoppedAhead();

@@ -32,7 +32,8 @@ std::unique_ptr<TFmDir::Scan> TFmDir::startScan(const QByteArray &directory, Ord
     // Read on a worker: the directory may be large, or lie on a drive that
     // stops answering. The rows are put in order there too: a million of
     // them take a while.
-    auto scan = std::make_unique<Scan>(Scan{directory, order, std::make_shared<LiveScan>(), {}, Panel1->text()});
+    auto scan = std::make_unique<Scan>(
+        Scan{directory, order, std::make_shared<LiveScan>(), {}, Panel1 ? Panel1->text() : QString()});
     FileSystem &files = m_platform.fileSystem();
     scan->work = BusyWork::start(
         m_platform.drives().mountPointOf(directory),
@@ -46,8 +47,23 @@ std::unique_ptr<TFmDir::Scan> TFmDir::startScan(const QByteArray &directory, Ord
     return scan;
 }
 
+void TFmDir::readFirstFolder()
+{
+    // As readAhead reads it when the tree starts, in the order the menus
+    // are made with (by size, descending).
+    const QByteArray start = m_platform.drives().currentDirectory();
+    if (DriveSource::driveOfPath(m_platform.drives().drives(), start) == m_mainDrive().toUpper())
+        m_ahead = startScan(start, Order{SortKeys::BySize, true}, {});
+}
+
 void TFmDir::readAhead(const QByteArray &directory)
 {
+    // Read since the window was made.
+    if (m_startingTree && m_ahead && m_ahead->directory == directory
+        && m_ahead->order == Order{checkedKey(), ZA1->isChecked()}) {
+        m_aheadCount->start(100);
+        return;
+    }
     dropAhead();
     // Only a folder whose files are read next: not the one listed last, nor,
     // while the tree starts, one off the main window's drive (the tree moves
@@ -59,13 +75,6 @@ void TFmDir::readAhead(const QByteArray &directory)
         return;
     }
     m_ahead = startScan(directory, Order{checkedKey(), ZA1->isChecked()}, {});
-    if (!m_aheadCount) {
-        m_aheadCount = new QTimer(this);
-        connect(m_aheadCount, &QTimer::timeout, this, [this] {
-            if (m_ahead)
-                Panel1->setText(DirSummary::readingText(m_ahead->live->count()));
-        });
-    }
     m_aheadCount->start(100);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -23,6 +24,7 @@ struct Shared
     bool done = false;
     QString failed; // why the work ended before its end: memory ran out
     std::atomic<bool> cancel{false};
+    QEventLoop *waiting = nullptr; // told when the work is done; under the mutex
 };
 
 } // namespace
@@ -68,6 +70,9 @@ std::shared_ptr<BusyWork::Started> BusyWork::start(const QByteArray &key,
                 std::lock_guard guard(shared->mutex);
                 shared->done = true;
                 shared->failed = std::move(failed);
+                // Posted under the mutex: the loop is not gone before its event is.
+                if (shared->waiting)
+                    QMetaObject::invokeMethod(shared->waiting, &QEventLoop::quit, Qt::QueuedConnection);
             }
             shared->finished.notify_all();
         });
@@ -97,13 +102,18 @@ BusyWork::Result BusyWork::wait(Started &work, const std::function<void()> &prog
     }
 
     QEventLoop loop;
-    const InputHold hold([&loop] { loop.quit(); }); // Escape gives up
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (work.done())
-            loop.quit();
+    {
+        std::lock_guard guard(shared->mutex);
+        if (shared->done)
+            return {shared->failed.isEmpty(), shared->failed};
+        shared->waiting = &loop;
+    }
+    // However the loop ends, the work no longer tells it.
+    const std::unique_ptr<Shared, void (*)(Shared *)> unhook(shared.get(), [](Shared *s) {
+        std::lock_guard guard(s->mutex);
+        s->waiting = nullptr;
     });
-    check.start(10);
+    const InputHold hold([&loop] { loop.quit(); }); // Escape gives up
     QTimer tell;
     if (progress) {
         QObject::connect(&tell, &QTimer::timeout, &loop, progress);
@@ -115,8 +125,10 @@ BusyWork::Result BusyWork::wait(Started &work, const std::function<void()> &prog
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         cursorShown = true;
     });
-    // Ends when the work is done, on Escape, or when the program is asked to end.
-    loop.exec();
+    // Ends when the work is done, on Escape, or when the program is asked to
+    // end. Work done before now told a loop not yet running.
+    if (!work.done())
+        loop.exec();
     if (cursorShown)
         QGuiApplication::restoreOverrideCursor();
     if (work.done())

@@ -5,6 +5,7 @@
 #include "ui/BusyWork.h"
 #include "ui/DisplayText.h"
 #include "ui/FocusFrameDelegate.h"
+#include "ui/FolderIcons.h"
 #include "ui/InputHold.h"
 #include "ui/ItemViewAccessible.h"
 
@@ -33,8 +34,6 @@ public:
     LevelIndent(const int &depth, QObject *parent)
         : FocusFrameDelegate(parent)
         , m_depth(depth)
-        , m_open(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon))
-        , m_closed(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon))
     {
     }
 
@@ -56,7 +55,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features |= QStyleOptionViewItem::HasDecoration;
-        option->icon = index.row() <= m_depth ? m_open : m_closed;
+        option->icon = index.row() <= m_depth ? FolderIcons::open() : FolderIcons::closed();
         option->decorationSize = QSize(16, 16);
     }
 
@@ -64,7 +63,6 @@ private:
     int level(int row) const { return std::min(row, m_depth + 1); }
 
     const int &m_depth;
-    QIcon m_open, m_closed;
 };
 
 QString shown(const QByteArray &name)

@@ -337,12 +337,12 @@ TEST_F(TfmOrvoTest, AKeyActsWhereTheFocusIsNotUnderThePointer)
     EXPECT_TRUE(desktop.helpRequests.isEmpty());
 }
 
-TEST(OrvoApp, TheIconInEveryShippedSize)
+TEST(OrvoApp, TheWindowIconInTheSizesAWindowIsDrawnWith)
 {
+    // The larger sizes cost every new window its time: the installed icon has them.
     const QIcon icon = OrvoApp::icon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     EXPECT_EQ(icon.pixmap(48).size(), QSize(48, 48));
     EXPECT_EQ(OrvoApp::AppId, QStringLiteral("org.orvo.orvo97"));
 }

@@ -176,8 +176,11 @@ TEST_F(DirWindow, TheWindowIsUpWhileALargeFolderIsRead)
     for (int i = 0; i < 300; ++i)
         platform.files.add("/data", "many" + QByteArray::number(i), 1);
     platform.files.entryMicroseconds = 1000;
+    // The folder is read while the window is made, and making it waits for
+    // no reading: with the reading held, the window is made all the same.
+    platform.files.close();
     TFmDir &w = open();
-    EXPECT_EQ(platform.files.listings, 0);
+    platform.files.open();
     bool upWhileCounting = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {

@@ -1,6 +1,12 @@
 #include "Cores.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
 
 namespace Cores {
 
@@ -19,6 +25,26 @@ void avoid(int core)
         return;
     CPU_CLR(core, &allowed);
     sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+void standBack()
+{
+    // The nice value is the thread's own on Linux.
+    const id_t self = id_t(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (now == -1 && errno != 0)
+        return;
+    setpriority(PRIO_PROCESS, self, std::min(now + 5, 19));
+}
+
+unsigned usable()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return unsigned(CPU_COUNT(&allowed));
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 } // namespace Cores

@@ -14,4 +14,13 @@ int current();
 // Without another core to go to, nothing changes.
 void avoid(int core);
 
+// Lowers the calling thread's priority a few steps: a helper that shares out
+// work the window's thread does not wait for lets that thread go first when
+// every core is taken, and still has every core the window leaves free.
+void standBack();
+
+// The cores this process may run on (its affinity, as taskset or a cgroup's
+// cpuset leaves it), at least 1: more threads than that only wait their turn.
+unsigned usable();
+
 } // namespace Cores

@@ -1,6 +1,7 @@
 #include "FolderListing.h"
 
 #include "system/Threads.h"
+#include "system/linux/Cores.h"
 #include "system/linux/files/Dirents.h"
 #include "system/linux/files/FileStat.h"
 
@@ -15,7 +16,10 @@
 namespace {
 
 // Entries in a chunk: a folder smaller than that is looked at by one thread.
-constexpr std::size_t ChunkEntries = 4096;
+// Small enough that a folder of 10,000 files keeps every core busy to its
+// end (a look takes about 0.7 us a file), large enough that taking a chunk
+// costs nothing beside looking at it.
+constexpr std::size_t ChunkEntries = 512;
 
 // An entry as read, before its size is known.
 struct Read
@@ -169,7 +173,7 @@ void FolderListing::startHelpers()
         return;
     // Sizes are looked up on up to eight cores: past that, the one thread
     // that reads the names keeps the others waiting.
-    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;
+    const unsigned helpers = std::clamp(Cores::usable(), 1u, 8u) - 1;
     for (unsigned t = 0; t < helpers; ++t) {
         try {
             m_helpers.push_back(Threads::start([this] { help(); }));
@@ -181,6 +185,7 @@ void FolderListing::startHelpers()
 
 void FolderListing::help()
 {
+    Cores::standBack();
     for (;;) {
         Chunk *chunk = nullptr;
         {

@@ -4,6 +4,7 @@
 #include "system/linux/files/Dirents.h"
 #include "system/linux/files/FileStat.h"
 #include "system/Threads.h"
+#include "system/linux/Cores.h"
 #include "system/linux/files/MountTable.h"
 
 #include <dirent.h>
@@ -213,7 +214,7 @@ void TreeWalk::run()
     // The walking thread reads too: one helper fewer than the cores, up to
     // eight threads in all (a tree of 500,000 files is walked in two thirds
     // of the time that four take).
-    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
+    const unsigned count = std::clamp(Cores::usable(), 2u, 8u) - 1;
     // A helper the system refuses leaves the walk to fewer threads, down to this one.
     try {
         for (unsigned i = 0; i < count; ++i)

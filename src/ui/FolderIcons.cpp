@@ -1,0 +1,40 @@
+#include "FolderIcons.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace FolderIcons {
+
+namespace {
+
+struct Pair
+{
+    QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+};
+
+const Pair &pair()
+{
+    // Kept to the end: an icon must not outlive the application object.
+    static const Pair *const icons = new Pair;
+    return *icons;
+}
+
+} // namespace
+
+const QIcon &open()
+{
+    return pair().open;
+}
+
+const QIcon &closed()
+{
+    return pair().closed;
+}
+
+void lookUp()
+{
+    pair();
+}
+
+} // namespace FolderIcons
