@@ -9,9 +9,12 @@
 // result, once the scratch the sort gave up (kept two seconds for the next
 // sort) has gone back; the figure with it kept is printed too. Targets: 0.8,
 // 0.45 and 1.0 x find's time, the whole search at most 1.15 x the bare
-// walk, 100 bytes a row. Exits 1 when one is missed.
+// walk, 100 bytes a row. The first search of a process against its later
+// ones (three processes of four searches each, on the 500,000 files):
+// target 1.3 x. Exits 1 when one is missed.
 // `bench_search --once DIR [MASK]` walks DIR once, for `strace -c -f`;
 // `bench_search --window DIR` times the whole search and the walk on DIR;
+// `bench_search --firsts DIR` times four searches of DIR in a row;
 // `bench_search --memory DIR` gives the resident bytes a row of one search.
 
 #include "Timing.h"
@@ -27,12 +30,14 @@
 #include "ui/TStringGrid.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +176,8 @@ struct SearchWindow
     explicit SearchWindow(const QByteArray &root)
     {
         window.show();
+        // Its activation first, which puts the tree where the program stands.
+        QCoreApplication::processEvents();
         window.DirectoryListBox1->setDirectory(root);
     }
     int search()
@@ -238,6 +245,26 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (argc >= 3 && QByteArray(argv[1]) == "--firsts") {
+        // Searches in a row in this process: what the first costs beyond the
+        // later ones, with the page faults and kernel time of each.
+        SearchWindow window(argv[2]);
+        for (int i = 0; i < 4; ++i) {
+            rusage before {}, after {};
+            getrusage(RUSAGE_SELF, &before);
+            QElapsedTimer clock;
+            clock.start();
+            const int rows = window.search();
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            getrusage(RUSAGE_SELF, &after);
+            const auto micro = [](const timeval &t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };
+            std::printf("%d rows: %.1f ms, %ld page faults, kernel %.1f ms, user %.1f ms (every thread)\n", rows, ms,
+                        after.ru_minflt - before.ru_minflt, (micro(after.ru_stime) - micro(before.ru_stime)) / 1e3,
+                        (micro(after.ru_utime) - micro(before.ru_utime)) / 1e3);
+        }
+        return 0;
+    }
+
     if (argc >= 3 && QByteArray(argv[1]) == "--window") {
         // The whole search against the bare walk on a tree of yours, for a profiler.
         const QByteArray root = argv[2];
@@ -296,6 +323,40 @@ int main(int argc, char **argv)
         }
         std::printf("medians of the %d rounds: *.log / find %.2f x, the search / the walk %.2f x\n", Rounds,
                     medianOf(maskRatios), medianOf(overWalk));
+    }
+
+    // The first search in a process against the later ones, in processes of
+    // their own: the first meets memory no search used before, which the
+    // kernel maps afresh (its page faults and kernel time are shown).
+    {
+        std::vector<double> firsts, laters;
+        for (int round = 0; round < Rounds; ++round) {
+            QProcess searches;
+            searches.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            searches.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--firsts"), QFile::decodeName(root)});
+            searches.waitForFinished(300'000);
+            const QList<QByteArray> lines = searches.readAllStandardOutput().trimmed().split('\n');
+            std::vector<double> later;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const double ms = lines[i].split(' ').value(2).toDouble();
+                std::printf("  search %lld of a process: %s\n", static_cast<long long>(i + 1), lines[i].constData());
+                if (i == 0)
+                    firsts.push_back(ms);
+                else
+                    later.push_back(ms);
+            }
+            if (!later.empty())
+                laters.push_back(medianOf(later));
+        }
+        if (firsts.empty() || laters.empty()) {
+            std::printf("the searches in a row did not run\n");
+            ok = false;
+        } else {
+            const double ratio = medianOf(firsts) / medianOf(laters);
+            std::printf("%-42s %9.1f ms  later %9.1f ms  %.2f x (target 1.30)  %s\n", "the first search in a process",
+                        medianOf(firsts), medianOf(laters), ratio, ratio <= 1.3 ? "met" : "MISSED");
+            ok = ratio <= 1.3 && ok;
+        }
     }
 
     // A result of a million files: another 25,000 folders of twenty.
