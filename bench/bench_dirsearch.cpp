@@ -13,6 +13,8 @@
 // Run it through tests/support/with-a11y-bridge.sh. Exits 1 on a miss.
 // `bench_dirsearch FILES...` measures folders of those sizes instead.
 
+#include "DirectorySearch.h"
+#include "Figures.h"
 #include "support/AtspiClient.h"
 #include "storage/DirSummary.h"
 #include "storage/DirectoryScan.h"
@@ -42,114 +44,6 @@ namespace {
 
 constexpr int Turns = 5;
 
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0 : ms[ms.size() / 2];
-}
-
-double timeOf(const QByteArray &command)
-{
-    QElapsedTimer clock;
-    clock.start();
-    [[maybe_unused]] const int status = std::system(command.constData());
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// Waits for the program's panel to be named `totals` on the bus.
-class Listener : public QObject
-{
-    Q_OBJECT
-public:
-    explicit Listener(AtspiClient &atspi)
-        : m_atspi(atspi)
-    {
-    }
-    QString wanted;
-    bool heard = false;
-
-public slots:
-    // The event may carry the new name; Qt's bridge leaves it for the
-    // client to ask, as a screen reader then does.
-    void propertyChanged(const QDBusMessage &message)
-    {
-        const QList<QVariant> arguments = message.arguments();
-        if (heard || arguments.isEmpty() || arguments[0].toString() != u"accessible-name")
-            return;
-        QString name = arguments.size() >= 4 ? qvariant_cast<QDBusVariant>(arguments[3]).variant().toString() : QString();
-        if (name.isEmpty())
-            name = m_atspi.name({message.service(), QDBusObjectPath(message.path())});
-        heard = name == wanted;
-        if (heard)
-            emit heardIt();
-    }
-
-signals:
-    void heardIt();
-
-private:
-    AtspiClient &m_atspi;
-};
-
-AtspiClient::Object menuItem(AtspiClient &atspi, const QString &name)
-{
-    for (const AtspiClient::Object &application : atspi.applications()) {
-        if (atspi.name(application) == u"orvo97")
-            return atspi.find(application, 0, name);
-    }
-    return {};
-}
-
-// One start of the program in `folder`; the milliseconds from the command
-// to the totals heard, or -1.
-double directorySearch(AtspiClient &atspi, Listener &listener, const QString &folder)
-{
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(folder);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // ORVO_PROGRAM names another program to start (a profiler's wrapper).
-    program.start(qEnvironmentVariable("ORVO_PROGRAM", QStringLiteral(ORVO_PROGRAM)), {});
-    AtspiClient::Object command;
-    QElapsedTimer waited;
-    waited.start();
-    while (command.first.isEmpty() && waited.elapsed() < 20000) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-        command = menuItem(atspi, QStringLiteral("Directory Search"));
-    }
-    double ms = -1;
-    if (!command.first.isEmpty()) {
-        // The main window settles first: its own start is not timed here.
-        // The waits sleep in an event loop: a client that spins would take
-        // a core from the program it measures.
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
-        listener.heard = false;
-        QEventLoop wait;
-        QObject::connect(&listener, &Listener::heardIt, &wait, &QEventLoop::quit);
-        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-        QElapsedTimer clock;
-        clock.start();
-        atspi.startAction(command);
-        if (!listener.heard)
-            wait.exec();
-        if (listener.heard)
-            ms = double(clock.nsecsElapsed()) / 1e6;
-    }
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(3000);
-    }
-    return ms;
-}
-
 // The floor's milliseconds on `dir`, or -1.
 double bareRead(const QByteArray &dir)
 {
@@ -161,34 +55,6 @@ double bareRead(const QByteArray &dir)
     bool ok = false;
     const double ms = QString::fromLatin1(bare.readAllStandardOutput()).section(u' ', 0, 0).toDouble(&ok);
     return ok ? ms : -1;
-}
-
-// A flat folder of `files` empty files.
-bool makeFolder(const QByteArray &dir, int files)
-{
-    for (int i = 0; i < files; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/file %07d.dat", i);
-        const int fd = ::open((dir + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    return true;
-}
-
-int cores()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-}
-
-bool verdict(const char *what, double ratio, double target)
-{
-    const bool met = ratio <= target;
-    std::printf("  %s: %.2f x (target %.2f) %s\n", what, ratio, target, met ? "met" : "MISSED");
-    return met;
 }
 
 // One folder size in turns; whether its targets were met.
@@ -277,4 +143,3 @@ int main(int argc, char **argv)
     return ok ? 0 : 1;
 }
 
-#include "bench_dirsearch.moc"

@@ -17,6 +17,7 @@
 // `bench_search --firsts DIR` times four searches of DIR in a row;
 // `bench_search --memory DIR` gives the resident bytes a row of one search.
 
+#include "SearchWindow.h"
 #include "Timing.h"
 #include "storage/FileMask.h"
 #include "storage/SearchRun.h"
@@ -61,21 +62,6 @@ double medianOf(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-// Answers every question with its default and shows nothing.
-class QuietDesktop : public Desktop
-{
-public:
-    QSize screenSize() const override { return {1024, 768}; }
-    void message(QWidget *, const QString &) override {}
-    Answer confirm(QWidget *, const QString &, const QString &) override { return Answer::Cancel; }
-    bool ask(QWidget *, const QString &) override { return false; }
-    void error(QWidget *, const QString &) override {}
-    bool chooseColor(QWidget *, TColor &) override { return false; }
-    bool chooseFont(QWidget *, FontChoice &) override { return false; }
-    void showHelp(QWidget *, const QString &, int) override {}
-    void showModal(QWidget *) override {}
-};
 
 // `folders` folders of twenty files in two levels; one file a folder is a .log.
 bool makeTree(const QByteArray &root, int folders)
@@ -165,28 +151,6 @@ std::pair<double, double> inTurns(A &&a, B &&b)
     std::sort(bs.begin(), bs.end());
     return {as[as.size() / 2], bs[bs.size() / 2]};
 }
-
-// The whole search as the user sees it, in the window.
-struct SearchWindow
-{
-    LinuxPlatform platform;
-    QuietDesktop desktop;
-    TfmFiles window{platform, desktop, u'c', {}};
-
-    explicit SearchWindow(const QByteArray &root)
-    {
-        window.show();
-        // Its activation first, which puts the tree where the program stands.
-        QCoreApplication::processEvents();
-        window.DirectoryListBox1->setDirectory(root);
-    }
-    int search()
-    {
-        window.Button1Click();
-        QCoreApplication::processEvents();
-        return window.StringGrid1->RowCount() - 1;
-    }
-};
 
 // The first search of a new window on `root`: what the rows cost, and
 // whatever else a first search brings, counted against them.
