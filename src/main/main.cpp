@@ -70,6 +70,8 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(OrvoApp::icon());
         FolderIcons::lookUp();
     });
+    // Once start-up is over, its scratch goes back to the system.
+    QTimer::singleShot(std::chrono::seconds(2), &fmOrvo, [] { AllocationPolicy::giveBackFree(); });
     if (!geometry.isEmpty()) {
         const QRect available = fmOrvo.screen()->availableGeometry();
         fmOrvo.setGeometry(ScreenFit::fitted(CommandLine::placed(geometry, fmOrvo.geometry(), available), available));

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <thread>
 
@@ -61,4 +65,36 @@ TEST(Cores, WithNowhereElseToGoNothingChanges)
             EXPECT_TRUE(CPU_EQUAL(&still, &one)) << other;
         }
     }).join();
+}
+
+TEST(Cores, TheUsableCoresAreThoseTheThreadMayRunOn)
+{
+    std::thread([] {
+        const cpu_set_t before = allowed();
+        EXPECT_EQ(Cores::usable(), unsigned(CPU_COUNT(&before)));
+        // As taskset leaves a program: two cores, whatever the machine has.
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int core = 0, taken = 0; core < CPU_SETSIZE && taken < 2; ++core) {
+            if (CPU_ISSET(core, &before)) {
+                CPU_SET(core, &two);
+                ++taken;
+            }
+        }
+        allowOnly(two);
+        EXPECT_EQ(Cores::usable(), unsigned(CPU_COUNT(&two)));
+    }).join();
+}
+
+TEST(Cores, AHelperThatStandsBackLowersItsOwnPriorityOnly)
+{
+    const int mine = getpriority(PRIO_PROCESS, id_t(gettid()));
+    int helpers = 0;
+    std::thread([&helpers] {
+        const int before = getpriority(PRIO_PROCESS, id_t(gettid()));
+        Cores::standBack();
+        helpers = getpriority(PRIO_PROCESS, id_t(gettid())) - before;
+    }).join();
+    EXPECT_EQ(helpers, std::min(5, 19 - mine));
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), mine);
 }

@@ -9,4 +9,9 @@ void apply()
     ::mallopt(M_MMAP_THRESHOLD, MappedFrom);
 }
 
+void giveBackFree()
+{
+    ::malloc_trim(0);
+}
+
 } // namespace AllocationPolicy

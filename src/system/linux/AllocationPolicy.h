@@ -13,4 +13,8 @@ constexpr int MappedFrom = 1 << 20; // bytes
 // Once, at start, before any thread is started.
 void apply();
 
+// Gives the system back the free pages of every heap: what start-up used and
+// left, which the heaps would otherwise keep while the program sits idle.
+void giveBackFree();
+
 } // namespace AllocationPolicy
