@@ -3,10 +3,12 @@
 #include "support/FakePlatform.h"
 #include "system/HungWork.h"
 #include "system/Threads.h"
+#include "ui/FolderIcons.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -203,6 +205,47 @@ TEST_F(Tree, ItemsStandSixteenPixelsApart)
     tree.setFont(font);
     tree.doItemsLayout();
     EXPECT_GT(tree.visualItemRect(tree.item(1)).top() - tree.visualItemRect(tree.item(0)).top(), 30);
+}
+
+namespace {
+
+// Whether `icon`, drawn on white, stands somewhere in `image`.
+bool holds(const QImage &image, const QIcon &icon)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        icon.paint(&painter, picture.rect());
+    }
+    const QImage in = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + 16 <= in.height(); ++y) {
+        for (int x = 0; x + 16 <= in.width(); ++x) {
+            if (in.copy(x, y, 16, 16) == picture)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Tree, ThePathShowsOpenFoldersAndTheFoldersInItClosedOnes)
+{
+    ASSERT_NE(FolderIcons::open().pixmap(16).toImage(), FolderIcons::closed().pixmap(16).toImage());
+    TDirectoryListBox tree(platform.driveSource, platform.files);
+    tree.resize(200, 200);
+    tree.show();
+    const QImage shown = tree.viewport()->grab().toImage();
+    const auto row = [&](int i) { return shown.copy(tree.visualItemRect(tree.item(i))); };
+    // "/" and "home" lie on the way down to /home/me, the current one; "alpha" in it.
+    ASSERT_EQ(tree.item(3)->text(), QStringLiteral("alpha"));
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(holds(row(i), FolderIcons::open())) << i;
+        EXPECT_FALSE(holds(row(i), FolderIcons::closed())) << i;
+    }
+    EXPECT_TRUE(holds(row(3), FolderIcons::closed()));
+    EXPECT_FALSE(holds(row(3), FolderIcons::open()));
 }
 
 TEST_F(Tree, AnOpeningStartedWhileOneIsFillingReplacesIt)
