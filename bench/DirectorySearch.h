@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 
 // Waits for the program's panel to be named `totals` on the bus.
@@ -29,6 +30,19 @@ public:
     }
     QString wanted;
     bool heard = false;
+
+    // Whether the bus is there and its name changes reach this listener;
+    // where not, says so.
+    bool listen()
+    {
+        if (m_atspi.connect() && m_atspi.listen(QStringLiteral("object:"))
+            && m_atspi.receive(QStringLiteral("org.a11y.atspi.Event.Object"))
+            && m_atspi.onSignal(QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"), this,
+                                SLOT(propertyChanged(QDBusMessage))))
+            return true;
+        std::printf("no accessibility bus: run this through tests/support/with-a11y-bridge.sh\n");
+        return false;
+    }
 
 public slots:
     // The event may carry the new name; Qt's bridge leaves it for the

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 inline double median(std::vector<double> ms)
@@ -36,6 +38,19 @@ inline int cores()
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+}
+
+// Whether every one of `tools` is installed; those missing are said.
+inline bool installed(std::initializer_list<const char *> tools)
+{
+    bool all = true;
+    for (const char *tool : tools) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::printf("%s is not installed: apt-get install %s\n", tool, tool);
+            all = false;
+        }
+    }
+    return all;
 }
 
 inline bool verdict(const char *what, double ratio, double target)

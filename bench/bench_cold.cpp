@@ -158,21 +158,10 @@ int main(int argc, char **argv)
         std::printf("the caches cannot be dropped: run this as root\n");
         return 1;
     }
-    for (const char *tool : {"ncdu", "bfs"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            std::printf("%s is not installed: apt-get install %s\n", tool, tool);
-            return 1;
-        }
-    }
     AtspiClient atspi;
     Listener listener(atspi);
-    if (!atspi.connect() || !atspi.listen(QStringLiteral("object:"))
-        || !atspi.receive(QStringLiteral("org.a11y.atspi.Event.Object"))
-        || !atspi.onSignal(QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"), &listener,
-                           SLOT(propertyChanged(QDBusMessage)))) {
-        std::printf("no accessibility bus: run this through tests/support/with-a11y-bridge.sh\n");
+    if (!installed({"ncdu", "bfs"}) || !listener.listen())
         return 1;
-    }
     std::unique_ptr<QTemporaryDir> made;
     QByteArray base;
     if (argc > 1) {

@@ -14,6 +14,7 @@
 // Exits 1 when a target is missed.
 // `bench_dir DIR...` measures existing folders instead (for a profiler).
 
+#include "Figures.h"
 #include "support/AtspiClient.h"
 #include "Timing.h"
 #include "Watch.h"
@@ -52,19 +53,6 @@ void findAndSort(const QByteArray &dir)
 {
     const QByteArray command = "find '" + dir + "' -maxdepth 1 -printf '%s %p\\n' | sort -n > /dev/null";
     [[maybe_unused]] const int status = std::system(command.constData());
-}
-
-bool makeFiles(const QByteArray &dir, int files)
-{
-    for (int i = 0; i < files; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/file %07d.dat", i);
-        const int fd = ::open((dir + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    return true;
 }
 
 // When the window first painted itself: on view.
@@ -251,7 +239,7 @@ int main(int argc, char **argv)
             const QByteArray dir = QFile::encodeName(made.back()->path());
             QElapsedTimer clock;
             clock.start();
-            if (!makeFiles(dir, files)) {
+            if (!makeFolder(dir, files)) {
                 std::printf("cannot make the files in %s\n", dir.constData());
                 return 1;
             }

@@ -122,19 +122,10 @@ int main(int argc, char **argv)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {10'000, 200'000, 1'000'000};
-    if (QStandardPaths::findExecutable(QStringLiteral("ncdu")).isEmpty()) {
-        std::printf("ncdu is not installed: apt-get install ncdu\n");
-        return 1;
-    }
     AtspiClient atspi;
     Listener listener(atspi);
-    if (!atspi.connect() || !atspi.listen(QStringLiteral("object:"))
-        || !atspi.receive(QStringLiteral("org.a11y.atspi.Event.Object"))
-        || !atspi.onSignal(QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"), &listener,
-                           SLOT(propertyChanged(QDBusMessage)))) {
-        std::printf("no accessibility bus: run this through tests/support/with-a11y-bridge.sh\n");
+    if (!installed({"ncdu"}) || !listener.listen())
         return 1;
-    }
     std::printf("%d cores, %d turns a size, medians\n", cores(), Turns);
     bool ok = true;
     for (const int files : sizes)
