@@ -15,7 +15,8 @@ struct Pair
 
 const Pair &pair()
 {
-    // Kept to the end: an icon must not outlive the application object.
+    // Never destroyed: at exit it would go after the application object,
+    // which an icon must not outlive.
     static const Pair *const icons = new Pair;
     return *icons;
 }
