@@ -33,8 +33,7 @@ QString DriveComboAccessible::text(QAccessible::Text t) const
 int DriveComboAccessible::childCount() const
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    const QAbstractItemView *list = box()->madeList();
-    return list && list->isVisible() ? 1 : 0;
+    return box()->view()->isVisible() ? 1 : 0;
 #else
     return 1;
 #endif
@@ -42,12 +41,12 @@ int DriveComboAccessible::childCount() const
 
 QAccessibleInterface *DriveComboAccessible::child(int index) const
 {
-    return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(box()->list()) : nullptr;
+    return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
 }
 
 int DriveComboAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    return child && childCount() == 1 && child->object() == box()->list() ? 0 : -1;
+    return child && childCount() == 1 && child->object() == box()->view() ? 0 : -1;
 }
 
 QStringList DriveComboAccessible::actionNames() const

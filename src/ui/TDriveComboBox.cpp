@@ -16,6 +16,9 @@ TDriveComboBox::TDriveComboBox(DriveSource &source, QWidget *parent)
     DriveComboAccessible::install();
     setProperty("heightFollowsFont", true);
     setAccessibleName(tr("Drive"));
+    // Tab passes the hidden drop-down list by: taken, it told a screen reader
+    // that the list had the focus. Opened, the list is given the focus anyway.
+    view()->setFocusPolicy(Qt::NoFocus);
 
     fill(m_source.drives(), QChar::fromLatin1(m_source.currentDrive()).toLower());
     m_last = drive();
@@ -76,28 +79,11 @@ void TDriveComboBox::refresh()
         announce(); // the selected drive went away
 }
 
-QAbstractItemView *TDriveComboBox::list() const
-{
-    // Made only when needed: made with the box, the list and its frame were
-    // held, and their code paged in, while the program sat idle.
-    QAbstractItemView *list = view();
-    // Tab passes the hidden drop-down list by: taken, it told a screen reader
-    // that the list had the focus. Opened, the list is given the focus anyway.
-    list->setFocusPolicy(Qt::NoFocus);
-    return list;
-}
-
-QAbstractItemView *TDriveComboBox::madeList() const
-{
-    return findChild<QAbstractItemView *>();
-}
-
 void TDriveComboBox::showPopup()
 {
     refresh();
     // The list shows whole mount points, however narrow the box.
-    QAbstractItemView *shown = list();
-    shown->setMinimumWidth(shown->sizeHintForColumn(0) + 8);
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
     QComboBox::showPopup();
 }
 

@@ -5,7 +5,6 @@
 #include <QComboBox>
 
 class DriveSource;
-class QAbstractItemView;
 
 // The drive selector: lists the drives as "c: /" plus the label where there
 // is one, starts on the drive of the current directory, reports its letter
@@ -29,11 +28,6 @@ public:
     static QString driveText(const Drive &drive);
 
     void showPopup() override;
-
-    // The drop-down list, made the first time it is asked for; null from
-    // madeList() until then.
-    QAbstractItemView *list() const;
-    QAbstractItemView *madeList() const;
 
 signals:
     void changed();

@@ -88,12 +88,8 @@ TEST(TDriveComboBox, AScreenReaderHearsWhatItIsForAndWhatItShows)
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     EXPECT_EQ(iface->childCount(), 0);
 #endif
-    // The list is made when first needed, and left out of Tab then.
     box.show();
-    EXPECT_EQ(box.madeList(), nullptr);
     box.showPopup();
-    ASSERT_NE(box.madeList(), nullptr);
-    EXPECT_EQ(box.madeList()->focusPolicy(), Qt::NoFocus);
     ASSERT_EQ(iface->childCount(), 1);
     QAccessibleInterface *list = iface->child(0);
     ASSERT_NE(list, nullptr);
@@ -137,9 +133,6 @@ TEST(TDriveComboBox, KeysOnTheClosedSelectorKeepTheFocusThere)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    // Its list made (as a screen reader's question makes it), and hidden:
-    // there to be tabbed into.
-    ASSERT_NE(box.list(), nullptr);
     box.setFocus();
     QCoreApplication::processEvents();
     focusedNames.clear();
