@@ -6,7 +6,6 @@
 #include "system/linux/DescriptorLimit.h"
 #include "system/linux/LinuxPlatform.h"
 #include "system/linux/QuitSignals.h"
-#include "ui/FolderIcons.h"
 #include "ui/FontFaces.h"
 #include "ui/PaintAhead.h"
 #include "ui/PaintThreads.h"
@@ -64,12 +63,8 @@ int main(int argc, char *argv[])
     fmOrvo.show();
     PaintAhead::whileMapping(&fmOrvo);
     // Decoding the icon's sizes takes longer than anything the first paint
-    // needs: the window manager gets it a moment after the window. The
-    // directory window's folder pictures are looked up then too.
-    QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] {
-        QApplication::setWindowIcon(OrvoApp::icon());
-        FolderIcons::lookUp();
-    });
+    // needs: the window manager gets it a moment after the window.
+    QTimer::singleShot(std::chrono::milliseconds(250), &fmOrvo, [] { QApplication::setWindowIcon(OrvoApp::icon()); });
     // Once start-up is over, its scratch goes back to the system.
     QTimer::singleShot(std::chrono::seconds(2), &fmOrvo, [] { AllocationPolicy::giveBackFree(); });
     if (!geometry.isEmpty()) {

@@ -33,9 +33,4 @@ const QIcon &closed()
     return pair().closed;
 }
 
-void lookUp()
-{
-    pair();
-}
-
 } // namespace FolderIcons

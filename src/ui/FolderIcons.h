@@ -3,14 +3,13 @@
 #include <QIcon>
 
 // The desktop's pictures of an open and a closed folder, for the folder
-// tree. Looked up once: the icon theme's first look reads its index and
-// tries a file in each of its folders, milliseconds that would otherwise
-// fall on the first opening of the directory window.
+// tree: looked up the first time the tree shows a folder, once for the
+// program's life.
+// Not at start: the icon theme's lookup holds half a megabyte from then on,
+// and the tree's window may never be opened.
 namespace FolderIcons {
 
 const QIcon &open();
 const QIcon &closed();
-// Looks both up now, while the program has nothing else to do.
-void lookUp();
 
 } // namespace FolderIcons
