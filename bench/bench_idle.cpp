@@ -12,6 +12,7 @@
 // private memory at most 1.1 x the floor's. Exits 1 when a target is missed.
 
 #include "BenchDesktop.h"
+#include "Figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,12 +67,6 @@ struct Contender
     QStringList arguments;
     std::vector<double> wakeups, rss, uss;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 } // namespace
 

@@ -17,6 +17,7 @@
 // `bench_search --firsts DIR` times four searches of DIR in a row;
 // `bench_search --memory DIR` gives the resident bytes a row of one search.
 
+#include "Figures.h"
 #include "SearchWindow.h"
 #include "Timing.h"
 #include "storage/FileMask.h"
@@ -56,12 +57,6 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int Rounds = 3;
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // `folders` folders of twenty files in two levels; one file a folder is a .log.
 bool makeTree(const QByteArray &root, int folders)
@@ -286,7 +281,7 @@ int main(int argc, char **argv)
             ok = overWalk.back() <= 1.15 && ok;
         }
         std::printf("medians of the %d rounds: *.log / find %.2f x, the search / the walk %.2f x\n", Rounds,
-                    medianOf(maskRatios), medianOf(overWalk));
+                    median(maskRatios), median(overWalk));
     }
 
     // The first search in a process against the later ones, in processes of
@@ -310,15 +305,15 @@ int main(int argc, char **argv)
                     later.push_back(ms);
             }
             if (!later.empty())
-                laters.push_back(medianOf(later));
+                laters.push_back(median(later));
         }
         if (firsts.empty() || laters.empty()) {
             std::printf("the searches in a row did not run\n");
             ok = false;
         } else {
-            const double ratio = medianOf(firsts) / medianOf(laters);
+            const double ratio = median(firsts) / median(laters);
             std::printf("%-42s %9.1f ms  later %9.1f ms  %.2f x (target 1.30)  %s\n", "the first search in a process",
-                        medianOf(firsts), medianOf(laters), ratio, ratio <= 1.3 ? "met" : "MISSED");
+                        median(firsts), median(laters), ratio, ratio <= 1.3 ? "met" : "MISSED");
             ok = ratio <= 1.3 && ok;
         }
     }
